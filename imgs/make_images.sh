@@ -1,7 +1,8 @@
 #!/bin/sh
 # Regenerates every image compiled into the configurator (see ui/imgs.qrc).
 # Needs ImageMagick 6 ("convert", "identify"), awk and the DejaVu fonts.
-# Output is byte-for-byte repeatable: no time stamps or metadata are written.
+# No time stamps or metadata are written, so with the same ImageMagick and
+# fonts a rerun gives byte-for-byte the committed files.
 #
 #   imgs/make_images.sh          regenerate all images
 #   imgs/make_images.sh --check  only print size, depth and alpha of each file
@@ -60,18 +61,44 @@ arrow_head() {
     }'
 }
 
+# Each file with its pixel size and channels, as the form expects them.
+EXPECTED="
+VQPK4-76-1K-00.png 200x300 srgba
+morlant_logo.png 240x184 srgba
+settings.png 20x20 srgba
+parameters.png 24x24 srgba
+save_config.png 20x20 srgba
+load_config.png 20x20 srgba
+help.png 20x20 srgba
+update.png 20x20 srgba
+info.png 24x24 srgba
+radiobutton_unchecked.png 22x22 srgba
+radiobutton_disabled.png 22x22 srgba
+radiobutton_checked.png 22x22 srgba
+PID_Slow.PNG 200x144 srgb
+PID_Medium.PNG 202x144 srgb
+PID_Fast.PNG 201x143 srgb"
+
+# Prints every image's size, depth, channels and bytes; fails on any file
+# that is missing or not 8-bit at the expected size and channels.
 check() {
-    for f in VQPK4-76-1K-00.png morlant_logo.png settings.png parameters.png \
-             save_config.png load_config.png help.png update.png info.png \
-             radiobutton_unchecked.png radiobutton_disabled.png \
-             radiobutton_checked.png PID_Slow.PNG PID_Medium.PNG PID_Fast.PNG; do
-        identify -format "%f %wx%h depth=%z channels=%[channels] bytes=%B\n" "$f"
+    echo "$EXPECTED" | while read -r f size channels; do
+        [ -n "$f" ] || continue
+        got=$(identify -format "%wx%h %z %[channels] %B" "$f" 2>/dev/null || echo "missing")
+        echo "$f $got"
+        if [ "$got" = "missing" ]; then
+            echo "  expected $size 8 $channels" >&2; exit 1
+        fi
+        set -- $got
+        if [ "$1 $2 $3" != "$size 8 $channels" ]; then
+            echo "  expected $size 8 $channels" >&2; exit 1
+        fi
     done
 }
 
 if [ "${1:-}" = "--check" ]; then
     check
-    exit 0
+    exit
 fi
 
 # ---------------------------------------------------------------- icons ----
@@ -113,9 +140,9 @@ rgba load_config.png 20 20 8 "
     fill none stroke $ICON stroke-width 14 stroke-linejoin round
     path 'M 14,30 L 58,30 L 72,46 L 146,46 L 146,142 L 14,142 Z'
     line 14,66 146,66
-    stroke none fill $ACCENT
+    stroke none fill $ICON
     polygon 80,58 114,96 46,96
-    fill none stroke $ACCENT stroke-width 16
+    fill none stroke $ICON stroke-width 16
     line 80,90 80,124"
 
 # Help: a question mark in a filled circle, drawn at 8x.
@@ -142,7 +169,8 @@ rgba info.png 24 24 8 "
 
 # ------------------------------------------------------ radio indicators ----
 
-# ring colour, inner fill; the checked indicator adds an accent dot.
+# A grey ring on a near-white face; greyed when disabled; the checked one
+# takes the accent ring and a dot.
 rgba radiobutton_unchecked.png 22 22 8 "
     fill rgb(252,252,250) stroke rgb(128,128,128) stroke-width 12
     circle 88,88 88,14"
@@ -159,10 +187,10 @@ rgba radiobutton_checked.png 22 22 8 "
 
 # ------------------------------------------------------ preset pictures ----
 
-# step_response <zeta> <omega> <left> <right> <x_of_t> <y_of_level>: the
+# step_response <zeta> <omega> <left> <x_per_t> <bottom> <y_per_level>: the
 # points of a second-order step response y'' + 2 zeta omega y' + omega^2 y =
 # omega^2 u, u stepping from 0 to 1 at t = 1, over t = 0 .. 10, mapped to
-# pixels by x = left + t * x_of_t and y = y_of_level_0 - level * y_of_level.
+# pixels by x = left + t * x_per_t and y = bottom - y * y_per_level.
 step_response() {
     awk -v z="$1" -v w="$2" -v left="$3" -v xs="$4" -v y0="$5" -v ys="$6" 'BEGIN {
         dt = 0.0005; y = 0; v = 0; next_out = 0
@@ -185,7 +213,7 @@ step_response() {
 pid_chart() {
     out=$1; w=$2; h=$3; caption=$4; zeta=$5; omega=$6
     s=4
-    left=$((16 * s)); right=$(((w - 8) * s))
+    left=$((22 * s)); right=$(((w - 8) * s))
     top=$((10 * s)); bottom=$(((h - 15) * s))
     xs=$(((right - left) / 10))                      # pixels per time unit
     ys=$(((bottom - top) * 10 / 16))                 # level 1.6 reaches the top
@@ -214,8 +242,8 @@ pid_chart() {
         polygon $left,$((top - 30)) $((left - 12)),$((top - 6)) $((left + 12)),$((top - 6))
         font '$FONT' font-size 40
         text $((right - 4)),$((bottom + 46)) 't'
-        text $((left - 44)),$((y1 + 14)) 'SP'
-        text $((left - 32)),$((bottom + 14)) '0'
+        text $((left - 64)),$((y1 + 14)) 'SP'
+        text $((left - 36)),$((bottom + 14)) '0'
         fill rgb(40,40,40) font '$FONT_BOLD' font-size 58 gravity northeast
         text 28,20 '$caption'" \
         -filter Triangle -resize "${w}x${h}!" \
@@ -236,8 +264,8 @@ pid_chart PID_Fast.PNG 201 143 Fast 0.28 3.6
 rgba morlant_logo.png 240 184 4 "
     fill $ACCENT stroke $ICON stroke-width 10
     circle 480,212 480,22
-    fill $ACCENT_LIGHT stroke none
-    path 'M 354,140 A 190,190 0 0 1 606,140 A 220,220 0 0 0 354,140 Z'
+    fill none stroke $ACCENT_LIGHT stroke-width 6
+    circle 480,212 480,40
     fill white stroke none
     polygon 360,168 480,236 360,304
     polygon 600,168 480,236 600,304
@@ -263,25 +291,27 @@ rgba VQPK4-76-1K-00.png 200 300 4 "
     rectangle 60,800 236,928
     rectangle 564,800 740,928
     rectangle 336,1000 464,1120
-    fill $METAL_DARK
+    stroke none fill rgba(255,255,255,0.35)
+    rectangle 70,812 226,832
+    rectangle 574,812 730,832
+    rectangle 346,1010 368,1110
+    stroke $OUTLINE stroke-width 6 fill $METAL_DARK
     roundrectangle 30,756 80,972 10,10
     roundrectangle 720,756 770,972 10,10
     roundrectangle 292,1100 508,1150 10,10
     fill $METAL
+    rectangle 360,560 440,652
+    stroke none fill rgba(255,255,255,0.35)
+    rectangle 370,570 386,644
+    stroke $OUTLINE stroke-width 6 fill $METAL_DARK
+    roundrectangle 300,540 500,580 10,10
+    fill $METAL
     roundrectangle 216,700 584,1030 90,90
     fill $METAL_DARK
     roundrectangle 300,650 500,712 12,12
-    fill $METAL
-    rectangle 360,560 440,652
-    fill $METAL_DARK
-    roundrectangle 300,540 500,580 10,10
 
     stroke none fill rgba(255,255,255,0.35)
     roundrectangle 246,724 300,1000 26,26
-    rectangle 70,812 226,832
-    rectangle 574,812 730,832
-    rectangle 346,1010 368,1110
-    rectangle 370,570 386,644
     fill rgba(0,0,0,0.12)
     roundrectangle 500,724 560,1000 26,26
 
@@ -317,7 +347,7 @@ rgba VQPK4-76-1K-00.png 200 300 4 "
     roundrectangle 320,380 400,440 12,12
     roundrectangle 420,380 500,440 12,12
     fill white stroke none font '$FONT_BOLD' font-size 56
-    text 228,152 'VQxK'
+    text 228,152 'Morlant'
 
     stroke $OUTLINE stroke-width 6 fill rgb(70,76,82)
     roundrectangle 660,420 720,500 8,8
