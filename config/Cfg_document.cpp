@@ -3,8 +3,45 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QVector>
+#include <QXmlStreamReader>
 
 namespace cfg_document {
+
+namespace {
+
+// These files are a few levels deep. The DOM parser's time grows with the
+// square of the depth, and Qt 5's recursion overflows the stack at some tens
+// of thousands of levels.
+const int max_depth = 1000;
+
+// Rejects what the DOM parser cannot survive: entity declarations (their
+// expansion can eat all memory) and absurd nesting. Anything else that is
+// wrong is left for the DOM parser to report.
+bool is_safe_to_parse(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            if (reader.text().contains(QLatin1String("<!ENTITY")))
+                return false;
+            break;
+        case QXmlStreamReader::StartElement:
+            if (++depth > max_depth)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 QByteArray to_latin1(const QString &text)
 {
@@ -33,9 +70,12 @@ QDomDocument open_and_parse_ex(const QString &filename)
     if (!file.open(QIODevice::ReadOnly))
         throw error(opening_failed_message(filename));
 
+    const QByteArray bytes = file.readAll();
+    file.close();
+
     // Parsed aside, so a failed attempt leaves the caller's document as it was.
     QDomDocument doc;
-    if (!doc.setContent(&file, false))
+    if (!is_safe_to_parse(bytes) || !doc.setContent(bytes, false))
         throw error(QStringLiteral("Parsing XML cfg file ") + filename + QStringLiteral(" failed!"));
     return doc;
 }
