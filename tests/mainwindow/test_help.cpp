@@ -1,0 +1,348 @@
+// Help texts, the datalogger and the firmware hand-over, as the user meets
+// them through their buttons. The program runs with Italian as the system
+// language, so that the English help file is a fallback.
+
+#include "MW_Morlant_test_access.h"
+#include "MainWindowFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using A = MW_Morlant_test_access;
+using Box = ModalBoxCloser::Box;
+
+namespace {
+
+const QStringList k_parameter_keys = {"mode", "external_feedback", "feedback", "int_press",
+                                      "reference", "feedback_pressure", "read_send_all"};
+const QStringList k_settings_keys = {"powersafe", "pids_default", "pids_manual", "reference",
+                                     "regulated_value", "thermal_error", "read_send_all", "password"};
+
+// A help file whose every text names its language, section and key, such
+// as "it parameters/mode".
+QByteArray help_file(const QString &language, const QString &omitted_settings_key = QString())
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<help>\n");
+    xml += QStringLiteral(" <general>%1 general</general>\n").arg(language);
+    xml += QStringLiteral(" <parameters>\n");
+    for (const QString &key : k_parameter_keys)
+        xml += QStringLiteral("  <%1>%2 parameters/%1</%1>\n").arg(key, language);
+    xml += QStringLiteral(" </parameters>\n <settings>\n");
+    for (const QString &key : k_settings_keys) {
+        if (key != omitted_settings_key)
+            xml += QStringLiteral("  <%1>%2 settings/%1</%1>\n").arg(key, language);
+    }
+    xml += QStringLiteral(" </settings>\n</help>\n");
+    return xml.toUtf8();
+}
+
+QPushButton *find_button(MW_Morlant &w, const QString &name)
+{
+    return w.findChild<QPushButton *>(name);
+}
+
+// Shows the window as the program does and runs action inside the
+// application's event loop; returns the loop's exit code, or 99 when
+// nothing ended the loop within give_up_ms.
+int run_in_event_loop(MW_Morlant &w, const std::function<void()> &action, int give_up_ms)
+{
+    w.show();
+    QTimer give_up;
+    give_up.setSingleShot(true);
+    QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    give_up.start(give_up_ms);
+    QTimer::singleShot(0, action);
+    return QApplication::exec();
+}
+
+// Sets the program search path while it lives.
+class ScopedSearchPath
+{
+public:
+    explicit ScopedSearchPath(const QByteArray &path) : m_saved(qgetenv("PATH"))
+    {
+        qputenv("PATH", path);
+    }
+    ~ScopedSearchPath() { qputenv("PATH", m_saved); }
+
+    static QByteArray in_front(const QString &dir)
+    {
+        const QByteArray rest = qgetenv("PATH");
+        return dir.toLocal8Bit() + (rest.isEmpty() ? QByteArray() : ":" + rest);
+    }
+
+private:
+    QByteArray m_saved;
+};
+
+// A stand-in bootloader program in dir that leaves the file marker when
+// it runs.
+bool write_stand_in_bootloader(const QString &dir, const QString &marker)
+{
+    QFile script(QDir(dir).filePath(QStringLiteral("USBBootloaderHost.exe")));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write("#!/bin/sh\necho started > '" + marker.toLocal8Bit() + "'\n");
+    script.close();
+    return script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+}
+
+void log_in_as_supervisor(MW_Morlant &w)
+{
+    auto &ui = A::ui(w);
+    ui.qle_settings_insert_password->setText(MainWindowFixture::supervisor_password());
+    ui.qpb_settings_apply_password->click();
+}
+
+} // namespace
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void help_button_shows_its_text_data();
+    void help_button_shows_its_text();
+    void missing_key_shows_an_empty_help_box();
+    void broken_system_language_file_falls_back_to_english();
+    void without_help_files_each_button_names_the_english_file();
+    void datalogger_shows_the_regulator_text();
+    void datalogger_without_regulator();
+    void update_without_bootloader_program_keeps_the_tool_open();
+    void update_starts_the_bootloader_program_and_quits();
+    void update_refused_by_the_regulator_starts_nothing();
+};
+
+void TestHelp::help_button_shows_its_text_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("general") << "qpb_help_general" << "it general";
+    QTest::newRow("external feedback") << "qpb_help_params_ext_feedback" << "it parameters/external_feedback";
+    QTest::newRow("output signal, filed under parameters") << "qpb_help_params_feedback" << "it parameters/feedback";
+    QTest::newRow("internal sensor") << "qpb_help_params_int_press" << "it parameters/int_press";
+    QTest::newRow("mode") << "qpb_help_params_mode" << "it parameters/mode";
+    QTest::newRow("set point signal") << "qpb_help_params_reference" << "it parameters/reference";
+    QTest::newRow("feedback pressure") << "qpb_help_params_feedback_pressure" << "it parameters/feedback_pressure";
+    QTest::newRow("pid presets") << "qpb_help_sets_pid_def" << "it settings/pids_default";
+    QTest::newRow("pid manual") << "qpb_help_sets_pid_man" << "it settings/pids_manual";
+    QTest::newRow("power off") << "qpb_help_sets_powersafe" << "it settings/powersafe";
+    QTest::newRow("set point range") << "qpb_help_sets_reference" << "it settings/reference";
+    QTest::newRow("regulated value") << "qpb_help_sets_reg_value" << "it settings/regulated_value";
+    QTest::newRow("thermal error") << "qpb_help_sets_errore_termico" << "it settings/thermal_error";
+    QTest::newRow("settings read/send") << "qpb_help_sets_read_send_all" << "it settings/read_send_all";
+    QTest::newRow("parameters read/send") << "qpb_help_params_read_send_all" << "it parameters/read_send_all";
+    QTest::newRow("password") << "qpb_help_sets_password" << "it settings/password";
+}
+
+void TestHelp::help_button_shows_its_text()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+
+    MainWindowFixture f;
+    f.write_file(QStringLiteral("VQxKConfigurator_help_it.xml"), help_file(QStringLiteral("it")));
+    f.write_file(QStringLiteral("VQxKConfigurator_help_en.xml"), help_file(QStringLiteral("en")));
+    MW_Morlant &w = f.window();
+
+    QPushButton *help = find_button(w, button);
+    QVERIFY(help);
+    help->setEnabled(true);
+    help->click();
+
+    const QList<Box> boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Question);
+    QCOMPARE(boxes[0].title, QStringLiteral("Help"));
+    QCOMPARE(boxes[0].text, text);
+}
+
+void TestHelp::missing_key_shows_an_empty_help_box()
+{
+    MainWindowFixture f;
+    f.write_file(QStringLiteral("VQxKConfigurator_help_it.xml"),
+                 help_file(QStringLiteral("it"), QStringLiteral("password")));
+    MW_Morlant &w = f.window();
+
+    A::ui(w).qpb_help_sets_password->click();
+
+    const QList<Box> boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Help"));
+    QCOMPARE(boxes[0].text, QString());
+}
+
+void TestHelp::broken_system_language_file_falls_back_to_english()
+{
+    MainWindowFixture f;
+    f.write_file(QStringLiteral("VQxKConfigurator_help_it.xml"), "<help><general>it general</help>");
+    f.write_file(QStringLiteral("VQxKConfigurator_help_en.xml"), help_file(QStringLiteral("en")));
+    MW_Morlant &w = f.window();
+    QVERIFY(f.closer().boxes().isEmpty());
+
+    A::ui(w).qpb_help_general->click();
+    A::ui(w).qpb_help_sets_reference->click();
+
+    const QList<Box> boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0].text, QStringLiteral("en general"));
+    QCOMPARE(boxes[1].text, QStringLiteral("en settings/reference"));
+}
+
+void TestHelp::without_help_files_each_button_names_the_english_file()
+{
+    MainWindowFixture f;
+    f.remove_file(QStringLiteral("VQxKConfigurator_help_it.xml"));
+    f.remove_file(QStringLiteral("VQxKConfigurator_help_en.xml"));
+    MW_Morlant &w = f.window();
+    QVERIFY(f.closer().boxes().isEmpty());
+
+    A::ui(w).qpb_help_general->click();
+    A::ui(w).qpb_help_params_mode->click();
+
+    const QList<Box> boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 2);
+    for (const Box &box : boxes) {
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.text, QStringLiteral("Opening cfg file VQxKConfigurator_help_en.xml failed!"));
+    }
+}
+
+void TestHelp::datalogger_shows_the_regulator_text()
+{
+    MainWindowFixture f;
+    const QString dump = QStringLiteral("t=0 p=1.25 bar\nt=1 p=1.30 bar\n");
+    f.simulator().set_datalogger(dump);
+    MW_Morlant &w = f.window();
+    f.simulator().clear_log();
+
+    A::ui(w).qpb_datalogger->click();
+
+    const QList<Box> boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes[0].title, QStringLiteral("Datalogger"));
+    QCOMPARE(boxes[0].text, dump);
+    QCOMPARE(f.simulator().command_log(), QStringList{QStringLiteral("DATALOGGER")});
+}
+
+void TestHelp::datalogger_without_regulator()
+{
+    MainWindowFixture f;
+    f.without_ports();
+    MW_Morlant &w = f.window();
+    QCOMPARE(f.closer().take().size(), 1);  // the probe's "No COM Found."
+
+    A::ui(w).qpb_datalogger->click();
+
+    const QList<Box> boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].title, QStringLiteral("Error"));
+    QCOMPARE(boxes[0].text, QStringLiteral("No COM Found."));
+}
+
+void TestHelp::update_without_bootloader_program_keeps_the_tool_open()
+{
+    MainWindowFixture f;
+    MW_Morlant &w = f.window();
+    log_in_as_supervisor(w);
+    QVERIFY(A::ui(w).qpb_update->isEnabled());
+    f.simulator().clear_log();
+
+    QTemporaryDir empty;
+    int code = 0;
+    {
+        ScopedSearchPath path(empty.path().toLocal8Bit());
+        code = run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); }, 3000);
+    }
+
+    QCOMPARE(code, 99);
+    QList<Box> boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].text, QStringLiteral("CYPRESS BOOTLOADER NOT STARTED!"));
+    QCOMPARE(f.simulator().command_log(), QStringList{QStringLiteral("BOOTLOADER")});
+
+    // The port stays closed: the next exchange says so.
+    A::ui(w).qpb_datalogger->click();
+    boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("Serial Port not Open"));
+}
+
+void TestHelp::update_starts_the_bootloader_program_and_quits()
+{
+    MainWindowFixture f;
+    MW_Morlant &w = f.window();
+    log_in_as_supervisor(w);
+    f.simulator().clear_log();
+
+    QTemporaryDir bin;
+    const QString marker = bin.filePath(QStringLiteral("started"));
+    QVERIFY(write_stand_in_bootloader(bin.path(), marker));
+
+    QElapsedTimer clock;
+    clock.start();
+    int code = 99;
+    {
+        ScopedSearchPath path(ScopedSearchPath::in_front(bin.path()));
+        code = run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); }, 20000);
+    }
+
+    QCOMPARE(code, 0);
+    QVERIFY(clock.elapsed() < 20000);
+    const QList<Box> boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes[0].title, QStringLiteral("Success"));
+    QCOMPARE(boxes[0].text, QStringLiteral("Press Ok to Close."));
+    QCOMPARE(f.simulator().command_log(), QStringList{QStringLiteral("BOOTLOADER")});
+    QTRY_VERIFY(QFile::exists(marker));
+}
+
+void TestHelp::update_refused_by_the_regulator_starts_nothing()
+{
+    MainWindowFixture f;
+    MW_Morlant &w = f.window();
+    log_in_as_supervisor(w);
+    f.simulator().set_fault(RegulatorSimulator::Fault::RefuseCommand, QStringLiteral("BOOTLOADER"));
+
+    QTemporaryDir bin;
+    const QString marker = bin.filePath(QStringLiteral("started"));
+    QVERIFY(write_stand_in_bootloader(bin.path(), marker));
+    int code = 0;
+    {
+        ScopedSearchPath path(ScopedSearchPath::in_front(bin.path()));
+        code = run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); }, 1500);
+    }
+
+    QCOMPARE(code, 99);
+    const QList<Box> boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("Error on serial port: Requeste BOOTLOADER failed"));
+    QVERIFY(!QFile::exists(marker));
+    // The link stays open: the datalogger still answers.
+    A::ui(w).qpb_datalogger->click();
+    QCOMPARE(f.closer().take().value(0).title, QStringLiteral("Datalogger"));
+}
+
+int main(int argc, char *argv[])
+{
+    // The system language decides which help file is read first.
+    qputenv("LC_ALL", "it_IT.UTF-8");
+    qputenv("LANG", "it_IT.UTF-8");
+    QApplication app(argc, argv);
+    TestHelp test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_help.moc"
