@@ -26,7 +26,9 @@ void User_cfg_file::save_ex(const QString &dir, const QString &name)
     QSaveFile file(filename);
     if (!file.open(QIODevice::WriteOnly))
         throw cfg_document::error(cfg_document::opening_failed_message(filename));
-    if (file.write(bytes) != bytes.size())
+    // Flushed here because commit() does not notice a short write of its
+    // buffer (a full disk, a size limit) and would install the cut file.
+    if (file.write(bytes) != bytes.size() || !file.flush())
         file.cancelWriting();
     if (!file.commit())
         throw cfg_document::error(cfg_document::opening_failed_message(filename));
