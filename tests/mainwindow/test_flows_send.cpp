@@ -1,0 +1,321 @@
+// "Send All" of both pages: the SET commands on the wire, in order, for each
+// output kind, mode, access level and firmware; refused values; the pause
+// and the read-back of the parameters page.
+
+#include "test_flows_helpers.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using A = MW_Morlant_test_access;
+using namespace flows_test;
+
+namespace {
+
+// Values of the default regulator that every row starts from.
+const char *const base_values = "ZERO OUT=0;SPAN OUT=10;ZERO REF=4;SPAN REF=16;POWER OFF=SX;TERMICO=TEMPORANEO";
+const char *const ranges_sent = "SET ZERO OUT 0|SET SPAN OUT 10|SET ZERO REF 4|SET SPAN REF 16|SET POWER OFF SX";
+
+QString supervisor()
+{
+    return MainWindowFixture::supervisor_password();
+}
+
+QString join(std::initializer_list<const char *> parts)
+{
+    QStringList all;
+    for (const char *part : parts)
+        all << QString::fromLatin1(part);
+    return all.join(QLatin1Char('|'));
+}
+
+// Notes when each command line first shows up in the simulator's log, from
+// a thread of its own: the window's thread sleeps through the pause.
+class Wire_clock
+{
+public:
+    explicit Wire_clock(RegulatorSimulator &sim) : m_sim(sim)
+    {
+        m_clock.start();
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Wire_clock()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    // Milliseconds since the clock started at which `line` was first seen,
+    // or -1.
+    qint64 seen_at(const QString &line) const
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const auto &entry : m_seen) {
+            if (entry.first == line)
+                return entry.second;
+        }
+        return -1;
+    }
+
+private:
+    void run()
+    {
+        int known = 0;
+        while (!m_stop) {
+            const QStringList log = m_sim.command_log();
+            QMutexLocker lock(&m_mutex);
+            for (int i = known; i < log.size(); ++i)
+                m_seen.append({log.at(i), m_clock.elapsed()});
+            known = log.size();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    RegulatorSimulator &m_sim;
+    QElapsedTimer m_clock;
+    mutable QMutex m_mutex;
+    QList<QPair<QString, qint64>> m_seen;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+class TestFlowsSend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settings_send_data();
+    void settings_send();
+    void settings_send_stops_at_kp_data();
+    void settings_send_stops_at_kp();
+    void parameters_send_data();
+    void parameters_send();
+    void parameters_send_failing_at_mode();
+};
+
+void TestFlowsSend::settings_send_data()
+{
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("expected_wire");
+
+    QTest::newRow("internal pressure, supervisor, lki firmware")
+        << lki_firmware() << QString() << supervisor() << QString()
+        << join({"SET FEEDBACK 4_20|SET FEEDBACK PRESSIONE",
+                 "SET PKP 1.5|SET PKI 0.5|SET PKD 0.1|SET LKI 0.000|SET PKC 1", ranges_sent,
+                 "SET TERMICO TEMPORANEO"});
+
+    QTest::newRow("internal pressure, user level: no kc")
+        << lki_firmware() << QString() << "1234" << QString()
+        << join({"SET FEEDBACK 4_20|SET FEEDBACK PRESSIONE",
+                 "SET PKP 1.5|SET PKI 0.5|SET PKD 0.1|SET LKI 0.000", ranges_sent,
+                 "SET TERMICO TEMPORANEO"});
+
+    QTest::newRow("flow, feedback pressure disabled: no gains")
+        << lki_firmware() << "MODE=PORTATA;GRANDEZZA FEEDBACK=ANGOLO" << supervisor() << QString()
+        << join({"SET FEEDBACK 4_20|SET FEEDBACK ANGOLO", ranges_sent, "SET TERMICO TEMPORANEO"});
+
+    QTest::newRow("position, feedback pressure disabled")
+        << lki_firmware() << "MODE=POSIZIONE;FEEDBACK=0_10;GRANDEZZA FEEDBACK=POSIZIONE;LKI=0.05" << supervisor()
+        << QString()
+        << join({"SET FEEDBACK 0_10|SET FEEDBACK POSIZIONE",
+                 "SET LKP 2.5|SET LKA 0.8|SET LKV 0.2|SET LKI 0.05|SET LKC 1|SET LKY 0.5", ranges_sent,
+                 "SET TERMICO TEMPORANEO"});
+
+    QTest::newRow("position, feedback pressure enabled")
+        << lki_firmware() << "MODE=POSIZIONE;FEEDBACK=0_10;GRANDEZZA FEEDBACK=PRESSIONE;LKI=0.1" << supervisor()
+        << QString()
+        << join({"SET FEEDBACK 0_10|SET FEEDBACK PRESSIONE",
+                 "SET LKP 2.5|SET LKA 0.8|SET LKV 0.2|SET LKI 0.1|SET LKC 1|SET LKY 0.5", ranges_sent,
+                 "SET TERMICO TEMPORANEO"});
+
+    QTest::newRow("position, firmware 20160410: no lki")
+        << no_lki_firmware() << "MODE=POSIZIONE;FEEDBACK=0_10;GRANDEZZA FEEDBACK=POSIZIONE" << supervisor()
+        << QString()
+        << join({"SET FEEDBACK 0_10|SET FEEDBACK POSIZIONE",
+                 "SET LKP 2.5|SET LKA 0.8|SET LKV 0.2|SET LKC 1|SET LKY 0.5", ranges_sent,
+                 "SET TERMICO TEMPORANEO"});
+
+    QTest::newRow("in-position output wins in flow mode")
+        << lki_firmware() << "MODE=PORTATA;GRANDEZZA FEEDBACK=ANGOLO;FEEDBACK=DIGITALE;RANGE ERRORE=2.5"
+        << supervisor() << QString()
+        << join({"SET FEEDBACK DIGITALE|SET FEEDBACK ERRORE POSIZIONE|SET RANGE ERRORE 2.5", ranges_sent,
+                 "SET TERMICO TEMPORANEO"});
+
+    QTest::newRow("in-position output below the full revision")
+        << position_firmware() << "FEEDBACK=DIGITALE;RANGE ERRORE=2.5" << supervisor() << QString()
+        << join({"SET FEEDBACK DIGITALE|SET RANGE ERRORE 2.5|SET PKP 1.5|SET PKI 0.5|SET PKD 0.1",
+                 ranges_sent});
+
+    QTest::newRow("errors output, full firmware")
+        << lki_firmware() << "FEEDBACK=DIGITALE;GRANDEZZA FEEDBACK=ERRORI" << supervisor() << QString()
+        << join({"SET FEEDBACK DIGITALE|SET FEEDBACK ERRORI",
+                 "SET PKP 1.5|SET PKI 0.5|SET PKD 0.1|SET LKI 0.000|SET PKC 1", ranges_sent,
+                 "SET TERMICO TEMPORANEO"});
+
+    QTest::newRow("errors output below the full revision: no quantity")
+        << position_firmware() << "FEEDBACK=DIGITALE" << supervisor() << "qrb_feedback_errori"
+        << join({"SET FEEDBACK DIGITALE|SET PKP 1.5|SET PKI 0.5|SET PKD 0.1", ranges_sent});
+
+    QTest::newRow("old firmware")
+        << old_firmware() << "MODE=PRESSIONE_ESTERNO" << QString() << QString()
+        << join({"SET FEEDBACK 4_20|SET PKP 1.5|SET PKI 0.5|SET PKD 0.1", ranges_sent});
+}
+
+void TestFlowsSend::settings_send()
+{
+    QFETCH(QString, firmware);
+    QFETCH(QString, values);
+    QFETCH(QString, password);
+    QFETCH(QString, click);
+    QFETCH(QString, expected_wire);
+
+    MainWindowFixture f;
+    f.simulator().set_firmware(firmware);
+    set_values(f.simulator(), QString::fromLatin1(base_values));
+    set_values(f.simulator(), values);
+    MW_Morlant &w = f.window();
+    auto &ui = A::ui(w);
+    f.closer().expect_none();
+    if (!password.isEmpty())
+        apply_password(w, password);
+    if (!click.isEmpty()) {
+        auto *button = w.findChild<QAbstractButton *>(click);
+        QVERIFY(button);
+        button->click();
+        QVERIFY(button->isChecked());
+    }
+    f.simulator().clear_log();
+    const QString code_before = ui.ql_code->text();
+
+    ui.qpb_settings_send_all->click();
+
+    QCOMPARE(box_lines(f.closer().take()), QStringList{success_box("Success on Send Settings.")});
+    QCOMPARE(f.simulator().command_log(), wire(expected_wire));
+    QCOMPARE(ui.ql_code->text(), code_before);
+}
+
+void TestFlowsSend::settings_send_stops_at_kp_data()
+{
+    QTest::addColumn<QString>("typed_kp");
+    QTest::addColumn<bool>("refused_by_regulator");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected_wire");
+
+    QTest::newRow("kp outside its limits") << "11" << false << "Error on pid kp value"
+                                           << "SET FEEDBACK 4_20|SET FEEDBACK PRESSIONE";
+    QTest::newRow("kp refused by the regulator") << "2" << true << "Error on serial port: Set PKP failed"
+                                                 << "SET FEEDBACK 4_20|SET FEEDBACK PRESSIONE|SET PKP 2";
+}
+
+// The first failure ends the run: what went before stays sent, nothing
+// after it goes out.
+void TestFlowsSend::settings_send_stops_at_kp()
+{
+    QFETCH(QString, typed_kp);
+    QFETCH(bool, refused_by_regulator);
+    QFETCH(QString, message);
+    QFETCH(QString, expected_wire);
+
+    MainWindowFixture f;
+    MW_Morlant &w = f.window();
+    auto &ui = A::ui(w);
+    f.closer().expect_none();
+    apply_password(w, supervisor());
+    ui.qle_pkp->setText(typed_kp);
+    if (refused_by_regulator)
+        f.simulator().set_fault(RegulatorSimulator::Fault::RefuseCommand, QStringLiteral("PKP"));
+    f.simulator().clear_log();
+
+    ui.qpb_settings_send_all->click();
+
+    QCOMPARE(box_lines(f.closer().take()), QStringList{error_box(message)});
+    QCOMPARE(f.simulator().command_log(), wire(expected_wire));
+}
+
+void TestFlowsSend::parameters_send_data()
+{
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("expected_sets");
+    QTest::addColumn<QString>("expected_reads");
+
+    QTest::newRow("internal pressure, feedback pressure enabled")
+        << QString()
+        << "SET RIFERIMENTO 4_20|SET MODE PRESSIONE_INTERNO|SET FEEDBACK PRESSIONE|SET FEEDBACK_ESTERNO 0_10"
+        << "READ FEEDBACK|READ TERMICO|READ PKC|READ PKD|READ PKI|READ PKP|"
+           "READ SPAN OUT|READ ZERO OUT|READ SPAN REF|READ ZERO REF|READ POWER OFF";
+    QTest::newRow("flow, feedback pressure disabled")
+        << "MODE=PORTATA;GRANDEZZA FEEDBACK=ANGOLO;RIFERIMENTO=0_10"
+        << "SET RIFERIMENTO 0_10|SET MODE PORTATA|SET FEEDBACK_ESTERNO 0_10"
+        << "READ FEEDBACK|READ TERMICO|READ SPAN OUT|READ ZERO OUT|READ SPAN REF|READ ZERO REF|READ POWER OFF";
+}
+
+void TestFlowsSend::parameters_send()
+{
+    QFETCH(QString, values);
+    QFETCH(QString, expected_sets);
+    QFETCH(QString, expected_reads);
+
+    MainWindowFixture f;
+    set_values(f.simulator(), values);
+    MW_Morlant &w = f.window();
+    auto &ui = A::ui(w);
+    f.closer().expect_none();
+    apply_password(w, supervisor());
+    f.simulator().clear_log();
+    // A regulator takes "FEEDBACK PRESSIONE" as the quantity and keeps its
+    // output kind; the simulator would store it over the kind.
+    f.simulator().set_raw_reply(QStringLiteral("READ FEEDBACK"), "FEEDBACK=4_20\nREADY\n\r");
+    // Changed on the regulator meanwhile: the read-back brings it in.
+    set_values(f.simulator(), "SPAN OUT=7;POWER OFF=DX");
+    ui.ql_code->setText(QString());
+
+    {
+        Wire_clock clock(f.simulator());
+        ui.qpb_parameters_send_all->click();
+
+        const QStringList sets = wire(expected_sets);
+        const qint64 pause = clock.seen_at(sets.at(1)) - clock.seen_at(sets.at(0));
+        QVERIFY2(clock.seen_at(sets.at(0)) >= 0 && pause >= 3500,
+                 qPrintable(QStringLiteral("pause %1 ms").arg(pause)));
+    }
+
+    QCOMPARE(box_lines(f.closer().take()),
+             QStringList{success_box("Success on Send Parameters and read New Settings.")});
+    QCOMPARE(f.simulator().command_log(), wire(expected_sets + "|" + expected_reads));
+    QCOMPARE(ui.qle_out_max->text(), QStringLiteral("7"));
+    QVERIFY(ui.qrb_pow_off_dx->isChecked());
+    QVERIFY(!ui.ql_code->text().isEmpty());
+}
+
+// The set point has gone out when the mode is refused; one box, and the
+// order code is rebuilt all the same.
+void TestFlowsSend::parameters_send_failing_at_mode()
+{
+    MainWindowFixture f;
+    MW_Morlant &w = f.window();
+    auto &ui = A::ui(w);
+    f.closer().expect_none();
+    apply_password(w, supervisor());
+    f.simulator().set_fault(RegulatorSimulator::Fault::RefuseCommand, QStringLiteral("MODE"));
+    f.simulator().clear_log();
+    ui.ql_code->setText(QString());
+
+    ui.qpb_parameters_send_all->click();
+
+    QCOMPARE(box_lines(f.closer().take()), QStringList{error_box("Error on serial port: Set MODE failed")});
+    QCOMPARE(f.simulator().command_log(), wire("SET RIFERIMENTO 4_20|SET MODE PRESSIONE_INTERNO"));
+    QCOMPARE(ui.ql_code->text(), QStringLiteral("VQPK4-7Y-5-D-00"));
+}
+
+QTEST_MAIN(TestFlowsSend)
+#include "test_flows_send.moc"
