@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QWidget>
 
 FileDialogAnswerer::FileDialogAnswerer(QObject *parent) : QObject(parent)
@@ -85,7 +87,14 @@ void FileDialogAnswerer::answer(QFileDialog *dialog)
         return;
     }
 
-    dialog->selectFile(next.path);
+    // As a user would: go to the folder, then type the name. (selectFile
+    // leaves a focused name field alone.)
+    const QFileInfo chosen(next.path);
+    dialog->setDirectory(chosen.absolutePath());
+    if (auto *name_field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name_field->setText(chosen.fileName());
+    else
+        dialog->selectFile(next.path);
     seen.selected_files = dialog->selectedFiles();
     m_dialogs.append(seen);
     // Accepting through QDialog skips the dialog's own checks (directory

@@ -42,8 +42,8 @@ public:
     ~FileDialogAnswerer() override;
 
     // Queues an answer for the next dialog: choose path (absolute), accept.
-    // The choice goes through the dialog's own file name handling, so a
-    // name without a suffix gets the default suffix the dialog carries.
+    // The name is typed into the dialog's own name field, so a name without
+    // a suffix gets the default suffix the dialog carries.
     void choose(const QString &path);
     // Queues an answer for the next dialog: cancel it.
     void cancel();
