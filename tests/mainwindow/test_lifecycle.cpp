@@ -80,6 +80,9 @@ void TestLifecycle::opens_on_the_settings_page()
     QVERIFY(ui.qsw_menu_choice->isEnabled());
     QVERIFY(ui.qsw_menu_pages->isEnabled());
     QCOMPARE(A::sensore_interno(w), QStringLiteral("0_10"));
+    // The compiled-in images reach the program.
+    QVERIFY(QFile::exists(QStringLiteral(":/imgs/morlant_logo.png")));
+    QVERIFY(!w.windowIcon().isNull());
 }
 
 void TestLifecycle::menu_buttons_switch_pages_and_header()
