@@ -1,0 +1,631 @@
+// The simulated regulator on its pseudo-terminal: talked to with plain POSIX
+// reads and writes (PtyClient) and, for round trips, with the device link.
+
+#include "PtyClient.h"
+#include "RegulatorSimulator.h"
+#include "SerialInterface.h"
+#include "SimulatorFixture.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+using Fault = RegulatorSimulator::Fault;
+
+namespace {
+const QByteArray end("READY\n\r");
+
+// The full reply to a command line as a client sees it: the echo of the line
+// and its "\n\r", then the regulator's answer.
+QByteArray exchange(PtyClient &client, const QByteArray &line, int timeout_ms = 2000)
+{
+    client.write(line + "\n\r");
+    return client.read_until(end, timeout_ms);
+}
+}  // namespace
+
+class TestRegulatorSimulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void start_and_stop();
+    void defaults();
+    void echo();
+    void reply_layouts();
+    void line_ends();
+    void round_trip_of_every_parameter_data();
+    void round_trip_of_every_parameter();
+    void round_trip_through_the_link();
+    void set_matches_the_longest_name();
+    void unknown_commands_are_refused();
+    void command_log();
+    void raw_reply();
+    void processing_delay();
+    void fault_refuse_command();
+    void fault_silent_everywhere();
+    void fault_silent_for_one_command();
+    void fault_no_end_marker();
+    void fault_nul_in_reply();
+    void fault_split_reply();
+    void fault_unknown_token();
+    void fault_hang_up();
+    void faults_until_cleared();
+    void pacing_of_an_echo();
+    void pacing_of_a_command();
+    void pacing_counters_and_timestamps();
+    void chunked_delivery();
+    void accessors_are_thread_safe();
+    void the_standalone_program();
+};
+
+void TestRegulatorSimulator::start_and_stop()
+{
+    RegulatorSimulator never_started;
+    never_started.stop();
+    QVERIFY(never_started.slave_path().isEmpty());
+
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    QVERIFY(sim.is_running());
+    QVERIFY(sim.start());  // already running: nothing changes
+    const QString path = sim.slave_path();
+    QVERIFY2(path.startsWith("/dev/pts/"), qPrintable(path));
+    {
+        PtyClient client(path);
+        QVERIFY(client.ok());
+        QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\nREADY\n\r"));
+    }
+    // Closing the port and opening it again is fine: the simulator keeps
+    // the slave side open.
+    {
+        PtyClient client(path);
+        QCOMPARE(exchange(client, "READ SPAN OUT"), QByteArray("READ SPAN OUT\n\rSPAN OUT=10\nREADY\n\r"));
+    }
+    sim.stop();
+    QVERIFY(!sim.is_running());
+    sim.stop();
+    QVERIFY(sim.start());  // serves again, on a new pty
+    PtyClient client(sim.slave_path());
+    QCOMPARE(exchange(client, "READ SPAN OUT"), QByteArray("READ SPAN OUT\n\rSPAN OUT=10\nREADY\n\r"));
+}
+
+void TestRegulatorSimulator::defaults()
+{
+    RegulatorSimulator sim;
+    QCOMPARE(sim.firmware(), QString("20160411"));
+    QCOMPARE(sim.serial(), QString("VQ0001234"));
+    QCOMPARE(sim.hw_revision(), QString("HW2"));
+    QCOMPARE(sim.password(), QString("1234"));
+    QVERIFY(sim.datalogger().count('\n') >= 3);
+    QVERIFY(!sim.datalogger().contains("READY"));
+    QCOMPARE(sim.value("MODE"), QString("PRESSIONE_INTERNO"));
+    QCOMPARE(sim.value("SENSORE_INTERNO"), QString("0_10"));
+    QCOMPARE(sim.value("FEEDBACK"), QString("4_20"));
+    QCOMPARE(sim.value("RIFERIMENTO"), QString("4_20"));
+    QCOMPARE(sim.value("FEEDBACK_ESTERNO"), QString("0_10"));
+    QCOMPARE(sim.value("GRANDEZZA FEEDBACK"), QString("PRESSIONE"));
+    QCOMPARE(sim.value("POWER OFF"), QString("ZERO"));
+    QCOMPARE(sim.value("TERMICO"), QString("PERMANENTE"));
+    QCOMPARE(sim.value("ZERO OUT"), QString("0"));
+    QCOMPARE(sim.value("SPAN OUT"), QString("10"));
+    QCOMPARE(sim.value("ZERO REF"), QString("0"));
+    QCOMPARE(sim.value("SPAN REF"), QString("100"));
+    QCOMPARE(sim.value("RANGE ERRORE"), QString("1"));
+    QCOMPARE(sim.value("ANALOG OUT"), QString("5"));
+    QCOMPARE(sim.value("PKP"), QString("1.5"));
+    QCOMPARE(sim.value("SERIAL"), sim.serial());
+    QCOMPARE(sim.value("PSW"), sim.password());
+    QCOMPARE(RegulatorSimulator::parameter_names().size(), 25);
+    // Every parameter has a value, and the vocabulary of the link is known.
+    for (const QString &name : RegulatorSimulator::parameter_names())
+        QVERIFY2(!sim.value(name).isEmpty(), qPrintable(name));
+    const SerialInterface link;
+    for (const QString &name : link.m_commands.all())
+        QVERIFY2(RegulatorSimulator::parameter_names().contains(name), qPrintable(name));
+    QVERIFY(RegulatorSimulator::parameter_names().contains("LKI"));
+}
+
+void TestRegulatorSimulator::echo()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    PtyClient client(sim.slave_path());
+    QVERIFY(client.write("R"));
+    QCOMPARE(client.read_some(500), QByteArray("R"));
+    QVERIFY(client.write("EAD M"));
+    QCOMPARE(client.read_until("EAD M", 500), QByteArray("EAD M"));
+    QVERIFY(client.write("O"));
+    QCOMPARE(client.read_some(500), QByteArray("O"));
+    // Nothing but the echo before the line ends.
+    QCOMPARE(client.read_for(100), QByteArray());
+    QVERIFY(client.write("DE\n"));
+    QCOMPARE(client.read_until("\n", 500), QByteArray("DE\n"));
+    QCOMPARE(client.read_for(100), QByteArray());  // waits for the "\r"
+    QVERIFY(client.write("\r"));
+    QCOMPARE(client.read_until(end, 1000), QByteArray("\rMODE=PRESSIONE_INTERNO\nREADY\n\r"));
+    QCOMPARE(sim.command_log(), QStringList{"READ MODE"});
+}
+
+void TestRegulatorSimulator::reply_layouts()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_firmware("20200101");
+    sim.set_datalogger("line one\nline two\n");
+    PtyClient client(sim.slave_path());
+    QCOMPARE(exchange(client, "REV FIRMWARE"), QByteArray("REV FIRMWARE\n\rVQxK FW 20200101READY\n\r"));
+    QCOMPARE(exchange(client, "DATALOGGER"), QByteArray("DATALOGGER\n\rline one\nline two\nREADY\n\r"));
+    QCOMPARE(exchange(client, "BOOTLOADER"), QByteArray("BOOTLOADER\n\rBOOTLOADER" + end));
+    QCOMPARE(exchange(client, "READ SERIAL"), QByteArray("READ SERIAL\n\rSERIAL=VQ0001234\nREADY\n\r"));
+    QCOMPARE(exchange(client, "READ REV HW"), QByteArray("READ REV HW\n\rREV HW=HW2\nREADY\n\r"));
+    QCOMPARE(exchange(client, "READ PSW"), QByteArray("READ PSW\n\rPSW=1234\nREADY\n\r"));
+    QCOMPARE(exchange(client, "SET PSW 99"), QByteArray("SET PSW 99\n\rOK\nREADY\n\r"));
+    QCOMPARE(sim.password(), QString("99"));
+    QCOMPARE(exchange(client, "SET ZERO OUT -1.5"), QByteArray("SET ZERO OUT -1.5\n\rOK\nREADY\n\r"));
+    QCOMPARE(sim.value("ZERO OUT"), QString("-1.5"));
+}
+
+void TestRegulatorSimulator::line_ends()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    PtyClient client(sim.slave_path());
+    // A lone "\r" ends a command, as a terminal sends it.
+    client.write("READ TERMICO\r");
+    QCOMPARE(client.read_until(end, 1000), QByteArray("READ TERMICO\rTERMICO=PERMANENTE\nREADY\n\r"));
+    // "\n" then another character: the line ended at the "\n".
+    client.write("READ BANDA\nR");
+    QCOMPARE(client.read_until(end, 1000), QByteArray("READ BANDA\nRBANDA=1\nREADY\n\r"));
+    client.write("EAD MODE\n\r");
+    QCOMPARE(client.read_until(end, 1000), QByteArray("EAD MODE\n\rMODE=PRESSIONE_INTERNO\nREADY\n\r"));
+    // Empty lines get no answer.
+    client.write("\n\r\r");
+    QCOMPARE(client.read_for(150), QByteArray("\n\r\r"));
+    QCOMPARE(sim.command_log(), QStringList({"READ TERMICO", "READ BANDA", "READ MODE"}));
+}
+
+void TestRegulatorSimulator::round_trip_of_every_parameter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    int i = 0;
+    for (const QString &name : RegulatorSimulator::parameter_names()) {
+        const QString value = (i % 3 == 0) ? QString("V %1 X").arg(i) : QString::number(i + 0.25);
+        QTest::newRow(qPrintable(name)) << name << value;
+        ++i;
+    }
+    QTest::newRow("PSW") << "PSW" << "2468";
+}
+
+void TestRegulatorSimulator::round_trip_of_every_parameter()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    PtyClient client(sim.slave_path());
+    const QByteArray n = name.toLatin1();
+    const QByteArray v = value.toLatin1();
+    QCOMPARE(exchange(client, "SET " + n + " " + v), QByteArray("SET " + n + " " + v + "\n\rOK\n" + end));
+    QCOMPARE(sim.value(name), value);
+    QCOMPARE(exchange(client, "READ " + n), QByteArray("READ " + n + "\n\r" + n + "=" + v + "\n" + end));
+}
+
+void TestRegulatorSimulator::round_trip_through_the_link()
+{
+    SimulatorFixture f;
+    QVERIFY(f.ok());
+    SerialInterface link;
+    link.open_port_ex(f.path());
+    int i = 0;
+    for (const QString &name : RegulatorSimulator::parameter_names()) {
+        const QString value = (i % 2 == 0) ? QString("TOKEN_%1").arg(i) : QString("%1.5 with blanks").arg(i);
+        link.set_param_ex(name, value);
+        QCOMPARE(f.sim().value(name), value);
+        QCOMPARE(link.get_command_ex(name), value);
+        ++i;
+    }
+    link.set_param_ex("PSW", "1357");
+    QCOMPARE(f.sim().password(), QString("1357"));
+    QCOMPARE(link.get_command_ex("PSW"), QString("1357"));
+    QCOMPARE(link.get_command_ex("SERIAL"), QString("VQ0001234"));
+    QCOMPARE(link.get_command_ex("REV HW"), QString("HW2"));
+    QCOMPARE(link.get_raw_command_ex("REV FIRMWARE"), QString("VQxK FW 20160411"));
+    QCOMPARE(link.get_raw_command_ex("REV FIRMWARE").right(9).trimmed().toInt(), 20160411);
+    QCOMPARE(link.get_raw_command_ex("DATALOGGER"), f.sim().datalogger());
+    QCOMPARE(f.log().size(), 2 * RegulatorSimulator::parameter_names().size() + 7);
+    link.close_port();
+}
+
+void TestRegulatorSimulator::set_matches_the_longest_name()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_value("ZERO", "z");
+    sim.set_value("GRANDEZZA", "g");
+    PtyClient client(sim.slave_path());
+    exchange(client, "SET ZERO OUT 7");
+    QCOMPARE(sim.value("ZERO OUT"), QString("7"));
+    QCOMPARE(sim.value("ZERO"), QString("z"));
+    exchange(client, "SET GRANDEZZA FEEDBACK ERRORE POSIZIONE");
+    QCOMPARE(sim.value("GRANDEZZA FEEDBACK"), QString("ERRORE POSIZIONE"));
+    QCOMPARE(sim.value("GRANDEZZA"), QString("g"));
+    exchange(client, "SET ZERO 3 4");
+    QCOMPARE(sim.value("ZERO"), QString("3 4"));
+    exchange(client, "SET FEEDBACK_ESTERNO 0_5");
+    QCOMPARE(sim.value("FEEDBACK_ESTERNO"), QString("0_5"));
+    QCOMPARE(sim.value("FEEDBACK"), QString("4_20"));
+    exchange(client, "SET FEEDBACK DIGITALE");
+    QCOMPARE(sim.value("FEEDBACK"), QString("DIGITALE"));
+    QCOMPARE(exchange(client, "READ ZERO"), QByteArray("READ ZERO\n\rZERO=3 4\n" + end));
+}
+
+void TestRegulatorSimulator::unknown_commands_are_refused()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    PtyClient client(sim.slave_path());
+    const QByteArray refused = "\n\rWRONG COMMAND\n" + end;
+    QCOMPARE(exchange(client, "HELLO"), "HELLO" + refused);
+    QCOMPARE(exchange(client, "READ NOPE"), "READ NOPE" + refused);
+    QCOMPARE(exchange(client, "READ"), "READ" + refused);
+    QCOMPARE(exchange(client, "READ MODE X"), "READ MODE X" + refused);
+    QCOMPARE(exchange(client, "SET NOPE 1"), "SET NOPE 1" + refused);
+    QCOMPARE(exchange(client, "SET SERIAL X"), "SET SERIAL X" + refused);
+    QCOMPARE(exchange(client, "SET REV HW X"), "SET REV HW X" + refused);
+    QCOMPARE(exchange(client, "SET MODEX 1"), "SET MODEX 1" + refused);
+    QCOMPARE(exchange(client, "read mode"), "read mode" + refused);
+    QCOMPARE(sim.serial(), QString("VQ0001234"));
+    QCOMPARE(sim.command_log().size(), 9);
+}
+
+void TestRegulatorSimulator::command_log()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    PtyClient client(sim.slave_path());
+    exchange(client, "READ MODE");
+    exchange(client, "SET ZERO OUT 0");
+    exchange(client, "REV FIRMWARE");
+    exchange(client, "NOPE");
+    QCOMPARE(sim.command_log(), QStringList({"READ MODE", "SET ZERO OUT 0", "REV FIRMWARE", "NOPE"}));
+    QVERIFY(sim.bytes_rx() > 0 && sim.bytes_tx() > 0);
+    sim.clear_log();
+    QVERIFY(sim.command_log().isEmpty());
+    QCOMPARE(sim.bytes_rx(), qint64(0));
+    QCOMPARE(sim.bytes_tx(), qint64(0));
+    QCOMPARE(sim.first_rx_ns(), qint64(0));
+    QCOMPARE(sim.last_tx_ns(), qint64(0));
+    exchange(client, "READ BANDA");
+    QCOMPARE(sim.command_log(), QStringList{"READ BANDA"});
+}
+
+void TestRegulatorSimulator::raw_reply()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_raw_reply("READ MODE", QByteArray("anything\0at all\nREADY\n\r", 23));
+    sim.set_fault(Fault::RefuseCommand, "MODE");  // the raw reply wins
+    PtyClient client(sim.slave_path());
+    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\ranything\0at all\nREADY\n\r", 34));
+    QCOMPARE(exchange(client, "SET MODE X"), QByteArray("SET MODE X\n\rWRONG COMMAND\n" + end));
+    sim.clear_raw_replies();
+    sim.clear_faults();
+    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
+}
+
+void TestRegulatorSimulator::processing_delay()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    PtyClient client(sim.slave_path());
+    sim.set_processing_delay_ms(200);
+    client.write("READ MODE\n\r");
+    QCOMPARE(client.read_until("\n\r", 500), QByteArray("READ MODE\n\r"));
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray reply = client.read_until(end, 2000);
+    QVERIFY2(timer.elapsed() >= 180, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(reply, QByteArray("MODE=PRESSIONE_INTERNO\n" + end));
+
+    sim.set_processing_delay_ms(0);
+    timer.restart();
+    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
+    QVERIFY(timer.elapsed() < 150);
+}
+
+void TestRegulatorSimulator::fault_refuse_command()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_fault(Fault::RefuseCommand, "MODE");
+    sim.set_fault(Fault::RefuseCommand, "REV FIRMWARE");
+    PtyClient client(sim.slave_path());
+    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rWRONG COMMAND\n" + end));
+    QCOMPARE(exchange(client, "SET MODE PORTATA"), QByteArray("SET MODE PORTATA\n\rWRONG COMMAND\n" + end));
+    QCOMPARE(sim.value("MODE"), QString("PRESSIONE_INTERNO"));
+    QCOMPARE(exchange(client, "REV FIRMWARE"), QByteArray("REV FIRMWARE\n\rWRONG COMMAND\n" + end));
+    QCOMPARE(exchange(client, "READ TERMICO"), QByteArray("READ TERMICO\n\rTERMICO=PERMANENTE\n" + end));
+    // By whole command line: only that line.
+    sim.clear_faults();
+    sim.set_fault(Fault::RefuseCommand, "READ BANDA");
+    QCOMPARE(exchange(client, "READ BANDA"), QByteArray("READ BANDA\n\rWRONG COMMAND\n" + end));
+    QCOMPARE(exchange(client, "SET BANDA 2"), QByteArray("SET BANDA 2\n\rOK\n" + end));
+}
+
+void TestRegulatorSimulator::fault_silent_everywhere()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_fault(Fault::Silent);
+    PtyClient client(sim.slave_path());
+    client.write("SET MODE PORTATA\n\r");
+    QCOMPARE(client.read_for(200), QByteArray());
+    QCOMPARE(sim.value("MODE"), QString("PRESSIONE_INTERNO"));
+    QCOMPARE(sim.command_log(), QStringList{"SET MODE PORTATA"});
+    sim.clear_faults();
+    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
+}
+
+void TestRegulatorSimulator::fault_silent_for_one_command()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_fault(Fault::Silent, "MODE");
+    PtyClient client(sim.slave_path());
+    client.write("READ MODE\n\r");
+    QCOMPARE(client.read_for(200), QByteArray("READ MODE\n\r"));  // echoed, never answered
+    QCOMPARE(exchange(client, "READ ZERO OUT"), QByteArray("READ ZERO OUT\n\rZERO OUT=0\n" + end));
+    client.write("SET MODE PORTATA\n\r");
+    QCOMPARE(client.read_for(200), QByteArray("SET MODE PORTATA\n\r"));
+    QCOMPARE(sim.value("MODE"), QString("PRESSIONE_INTERNO"));
+}
+
+void TestRegulatorSimulator::fault_no_end_marker()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_fault(Fault::NoEndMarker, "REV FIRMWARE");
+    PtyClient client(sim.slave_path());
+    client.write("REV FIRMWARE\n\r");
+    QCOMPARE(client.read_for(200), QByteArray("REV FIRMWARE\n\rVQxK FW 20160411"));
+    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
+}
+
+void TestRegulatorSimulator::fault_nul_in_reply()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_fault(Fault::NulInReply);
+    PtyClient client(sim.slave_path());
+    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n\0READY\n\r", 42));
+}
+
+void TestRegulatorSimulator::fault_split_reply()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_fault(Fault::SplitReply, "READ MODE");
+    sim.set_split_reply(3, 200);
+    PtyClient client(sim.slave_path());
+    client.write("READ MODE\n\r");
+    QCOMPARE(client.read_until("\n\r", 500), QByteArray("READ MODE\n\r"));
+    const QByteArray full = "MODE=PRESSIONE_INTERNO\n" + end;  // 30 bytes: 10 + 10 + 10
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(client.read_some(500), full.left(10));
+    QCOMPARE(client.read_for(100), QByteArray());
+    QCOMPARE(client.read_some(500), full.mid(10, 10));
+    QVERIFY(timer.elapsed() >= 180);
+    QCOMPARE(client.read_some(500), full.mid(20));
+    QVERIFY(timer.elapsed() >= 380);
+}
+
+void TestRegulatorSimulator::fault_unknown_token()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_fault(Fault::UnknownToken, "FEEDBACK");
+    PtyClient client(sim.slave_path());
+    QCOMPARE(exchange(client, "READ FEEDBACK"), QByteArray("READ FEEDBACK\n\rFEEDBACK=BOGUS\n" + end));
+    QCOMPARE(exchange(client, "READ FEEDBACK_ESTERNO"),
+             QByteArray("READ FEEDBACK_ESTERNO\n\rFEEDBACK_ESTERNO=0_10\n" + end));
+    QCOMPARE(exchange(client, "SET FEEDBACK 0_10"), QByteArray("SET FEEDBACK 0_10\n\rOK\n" + end));
+    QCOMPARE(sim.value("FEEDBACK"), QString("0_10"));
+}
+
+void TestRegulatorSimulator::fault_hang_up()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_fault(Fault::HangUp, "BOOTLOADER");
+    PtyClient client(sim.slave_path());
+    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
+    client.write("BOOTLOADER\n\r");
+    QCOMPARE(client.read_for(500), QByteArray("BOOTLOADER\n\r"));
+    QVERIFY(client.hung_up());
+    QVERIFY(sim.hung_up());
+    QVERIFY(!sim.is_running());
+    pollfd p{client.fd(), POLLIN, 0};
+    QCOMPARE(::poll(&p, 1, 0), 1);
+    QVERIFY(p.revents & POLLHUP);
+
+    // Serving again takes a restart, on a new path.
+    sim.clear_faults();
+    QVERIFY(sim.start());
+    QVERIFY(!sim.hung_up());
+    PtyClient again(sim.slave_path());
+    QCOMPARE(exchange(again, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
+}
+
+void TestRegulatorSimulator::faults_until_cleared()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    PtyClient client(sim.slave_path());
+    sim.set_fault(Fault::UnknownToken);
+    sim.set_fault(Fault::NoEndMarker, "MODE");  // wins over the one for every command
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(exchange(client, "READ TERMICO"), QByteArray("READ TERMICO\n\rTERMICO=BOGUS\n" + end));
+        client.write("READ MODE\n\r");
+        QCOMPARE(client.read_for(150), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n"));
+    }
+    sim.set_fault(Fault::None, "MODE");
+    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=BOGUS\n" + end));
+    sim.clear_faults();
+    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
+}
+
+void TestRegulatorSimulator::pacing_of_an_echo()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_line_pacing(2400);  // 4.17 ms a byte
+    PtyClient client(sim.slave_path());
+    QElapsedTimer timer;
+    timer.start();
+    client.write("R");
+    QCOMPARE(client.read_some(500), QByteArray("R"));
+    const qint64 us = timer.nsecsElapsed() / 1000;
+    // In one byte time, back in another.
+    QVERIFY2(us >= 8000 && us < 20000, qPrintable(QString::number(us)));
+}
+
+void TestRegulatorSimulator::pacing_of_a_command()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_processing_delay_ms(0);
+    sim.set_line_pacing(9600);  // 1.04 ms a byte
+    PtyClient client(sim.slave_path());
+    QElapsedTimer timer;
+    timer.start();
+    // 11 bytes in at once: the last one is in after 11 byte times, its echo
+    // out after 12; the 30-byte reply follows on the same line.
+    client.write("READ MODE\n\r");
+    const QByteArray all = client.read_until(end, 2000);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    QCOMPARE(all, QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
+    const double expected = 42 * 10.0 / 9600 * 1000;  // 43.75 ms
+    QVERIFY2(ms >= expected * 0.95 && ms < expected * 1.5, qPrintable(QString::number(ms)));
+
+    // Off again: fast.
+    sim.set_line_pacing(0);
+    timer.restart();
+    exchange(client, "READ MODE");
+    QVERIFY(timer.elapsed() < 30);
+}
+
+void TestRegulatorSimulator::pacing_counters_and_timestamps()
+{
+    SimulatorFixture f;
+    QVERIFY(f.ok());
+    f.sim().set_processing_delay_ms(0);
+    f.sim().set_line_pacing(57600);
+    SerialInterface link;
+    link.open_port_ex(f.path());
+    link.get_command_ex("MODE");  // warm up
+    f.sim().clear_log();
+
+    const qint64 before = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    QCOMPARE(link.get_command_ex("MODE"), QString("PRESSIONE_INTERNO"));
+    const qint64 after = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    QCOMPARE(f.sim().bytes_rx(), qint64(11));       // "READ MODE\n\r"
+    QCOMPARE(f.sim().bytes_tx(), qint64(11 + 30));  // echoes + reply
+    QVERIFY(f.sim().first_rx_ns() >= before);
+    QVERIFY(f.sim().last_tx_ns() > f.sim().first_rx_ns());
+    QVERIFY(f.sim().last_tx_ns() <= after);
+    // Wire-bound: 52 bytes of 10 bits at 57600 baud, 9.03 ms; the echoes of
+    // "\n" and "\r" overlap a little.
+    const double ms = (f.sim().last_tx_ns() - f.sim().first_rx_ns()) / 1e6;
+    QVERIFY2(ms >= 52 * 10.0 / 57600 * 1000 * 0.9 && ms < 30, qPrintable(QString::number(ms)));
+    link.close_port();
+}
+
+void TestRegulatorSimulator::chunked_delivery()
+{
+    RegulatorSimulator sim;
+    QVERIFY(sim.start());
+    sim.set_processing_delay_ms(0);
+    sim.set_chunked_delivery(8, 40);
+    PtyClient client(sim.slave_path());
+    client.write("READ MODE\n\r");
+    QCOMPARE(client.read_until("\n\r", 500), QByteArray("READ MODE\n\r"));  // echoes are not held back
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray full = "MODE=PRESSIONE_INTERNO\n" + end;  // 30 bytes: 8 + 8 + 8 + 6
+    QList<qint64> times;
+    QByteArray got;
+    while (got.size() < full.size() && timer.elapsed() < 2000) {
+        const QByteArray chunk = client.read_some(500);
+        if (!chunk.isEmpty()) {
+            times.append(timer.elapsed());
+            got += chunk;
+            QVERIFY(chunk.size() <= 8);
+        }
+    }
+    QCOMPARE(got, full);
+    QCOMPARE(times.size(), 4);
+    QVERIFY2(times.first() >= 25, qPrintable(QString::number(times.first())));
+    QVERIFY2(times.last() >= 140 && times.last() < 400, qPrintable(QString::number(times.last())));
+}
+
+void TestRegulatorSimulator::accessors_are_thread_safe()
+{
+    SimulatorFixture f;
+    QVERIFY(f.ok());
+    SerialInterface link;
+    link.open_port_ex(f.path());
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        int i = 0;
+        while (!done) {
+            f.sim().set_value("BANDA", QString::number(i++));
+            f.sim().command_log();
+            f.sim().value("MODE");
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        bool ok = false;
+        link.get_command_ex("BANDA").toInt(&ok);
+        QVERIFY(ok);
+    }
+    done = true;
+    writer.join();
+    link.close_port();
+}
+
+void TestRegulatorSimulator::the_standalone_program()
+{
+    QProcess program;
+    program.start(QStringLiteral(VQXK_SIM_EXE), {"--firmware", "20991231", "--delay-ms", "0"});
+    QVERIFY(program.waitForStarted(5000));
+    QVERIFY(program.waitForReadyRead(5000));
+    const QString path = QString::fromLocal8Bit(program.readLine()).trimmed();
+    QVERIFY2(path.startsWith("/dev/"), qPrintable(path));
+    {
+        PtyClient client(path);
+        QVERIFY(client.ok());
+        QCOMPARE(exchange(client, "REV FIRMWARE"), QByteArray("REV FIRMWARE\n\rVQxK FW 20991231" + end));
+    }
+    program.terminate();  // SIGTERM: stops cleanly
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    QProcess bad;
+    bad.start(QStringLiteral(VQXK_SIM_EXE), {"--bogus"});
+    QVERIFY(bad.waitForFinished(5000));
+    QCOMPARE(bad.exitCode(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestRegulatorSimulator)
+#include "test_regulator_simulator.moc"
