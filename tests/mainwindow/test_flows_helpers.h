@@ -108,14 +108,6 @@ inline bool edit_file(MainWindowFixture &f, const QString &name, const QByteArra
     return true;
 }
 
-// Types text into an editor and ends the entry, as a user would.
-inline void type_into(QLineEdit *edit, const QString &text)
-{
-    edit->clear();
-    edit->insert(text);
-    emit edit->editingFinished();
-}
-
 // Types the password and presses "Apply".
 inline void apply_password(MW_Morlant &w, const QString &password)
 {
