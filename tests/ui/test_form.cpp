@@ -642,6 +642,20 @@ QString describe_item(QLayout *layout, int index)
     return text;
 }
 
+// The margins a layout has when the form sets none: the style's for the
+// layout a widget carries, none for a layout nested in another.
+QMargins default_margins(QLayout *layout)
+{
+    auto owner = qobject_cast<QWidget *>(layout->parent());
+    if (!owner)
+        return QMargins();
+    QStyle *style = owner->style();
+    return QMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, owner),
+                    style->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, owner),
+                    style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, owner),
+                    style->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, owner));
+}
+
 int spacer_count(QLayout *layout)
 {
     int count = 0;
@@ -971,16 +985,18 @@ void TestForm::layouts()
         QVERIFY(grid);
         QCOMPARE(grid->horizontalSpacing(), horizontal_spacing);
     }
-    if (margins == "-")
-        return;
-    const QStringList sides = margins.split(' ');
+    const QStringList sides = margins == "-" ? QStringList{"-", "-", "-", "-"}
+                                             : margins.split(' ');
     QCOMPARE(sides.size(), 4);
     const QMargins actual_margins = layout->contentsMargins();
     const int actual_sides[] = {actual_margins.left(), actual_margins.top(),
                                 actual_margins.right(), actual_margins.bottom()};
+    const QMargins fallback = default_margins(layout);
+    const int default_sides[] = {fallback.left(), fallback.top(), fallback.right(),
+                                 fallback.bottom()};
     for (int i = 0; i < 4; ++i) {
-        if (sides[i] != "-")
-            QCOMPARE(actual_sides[i], sides[i].toInt());
+        const int expected = sides[i] == "-" ? default_sides[i] : sides[i].toInt();
+        QCOMPARE(actual_sides[i], expected);
     }
 }
 
