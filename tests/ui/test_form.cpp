@@ -1479,7 +1479,10 @@ void TestForm::captions_go_through_translation()
     QCOMPARE(form.window.windowTitle(), QString());
     QCOMPARE(form.ui.qle_pkp->text(), QString());
     QCOMPARE(form.ui.label_31->text(), QString());
-    // The style sheet matches this token, so no translation may touch it.
+    // The style sheet matches this token, so no translation may touch it. It
+    // is set as the panel is made: adding the settings page to the stack
+    // shows and so polishes it, and a property set after that (as the text
+    // step would) no longer changes which style rules apply.
     QVERIFY(!looked_up.contains("cfg_box"));
     QCOMPARE(form.ui.widget_9->property("type").toString(), QString("cfg_box"));
 }

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QRadioButton>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 
 #include "ui_FRM_MW_Morlant.h"
 
@@ -41,6 +43,8 @@ private slots:
     void fixed_parts_keep_their_size();
     void parameter_columns_share_the_width();
     void pid_panel_shows_the_gradient();
+    void radio_indicators_data();
+    void radio_indicators();
 
 private:
     QMainWindow *m_window = nullptr;
@@ -128,6 +132,52 @@ void TestFormScreenshots::pid_panel_shows_the_gradient()
     const QImage frame = m_ui.frame_10->grab().toImage();
     const QRgb plain = frame.pixel(6, frame.height() - 6);
     QVERIFY2(near(plain, QColor(240, 240, 237)), qPrintable(describe(plain)));
+}
+
+void TestFormScreenshots::radio_indicators_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("image");
+    // One button per row, from groups the other rows leave alone: a checked
+    // radio button cannot be unchecked again.
+    QTest::newRow("enabled, unchecked") << "qrb_pow_off_zero" << false << true
+                                        << ":/imgs/radiobutton_unchecked.png";
+    QTest::newRow("disabled, unchecked") << "qrb_pow_off_sx" << false << false
+                                         << ":/imgs/radiobutton_disabled.png";
+    QTest::newRow("enabled, checked") << "qrb_errore_termico_temporaneo" << true << true
+                                      << ":/imgs/radiobutton_checked.png";
+    QTest::newRow("disabled, checked") << "qrb_feedback_errori" << true << false
+                                       << ":/imgs/radiobutton_checked.png";
+}
+
+void TestFormScreenshots::radio_indicators()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, checked);
+    QFETCH(bool, enabled);
+    QFETCH(QString, image);
+    auto radio = m_window->findChild<QRadioButton *>(button);
+    QVERIFY(radio);
+    radio->setChecked(checked);
+    radio->setEnabled(enabled);
+    QApplication::processEvents();
+
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    const QRect indicator = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator,
+                                                           &option, radio);
+    QCOMPARE(indicator.size(), QSize(20, 20));
+    const QRgb shown = radio->grab().toImage().pixel(indicator.center());
+    radio->setEnabled(true);
+
+    // The three pictures differ in the middle: face, greyed face, dot.
+    const QImage picture(image);
+    QVERIFY(!picture.isNull());
+    const QRgb middle = picture.pixel(picture.width() / 2, picture.height() / 2);
+    QVERIFY2(near(shown, QColor(middle), 8),
+             qPrintable(describe(shown) + " instead of " + describe(middle)));
 }
 
 QTEST_MAIN(TestFormScreenshots)
