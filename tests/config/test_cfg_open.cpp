@@ -367,22 +367,62 @@ void TestCfgOpen::hostile_document_ends_in_the_parse_error()
 void TestCfgOpen::harmless_doctype_and_moderate_nesting_still_parse_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("general");
+
+    const QString welcome = "Welcome";
+    const QByteArray body = "<root><general>Welcome</general></root>";
     QTest::newRow("doctype without entities")
-        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE root>\n<root><general>Welcome</general></root>");
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE root>\n<root><general>Welcome</general></root>") << welcome;
+    QTest::newRow("doctype with element and attribute declarations")
+        << QByteArray("<!DOCTYPE root [\n <!ELEMENT root ANY>\n <!ATTLIST root lang CDATA #IMPLIED>\n]>\n" + body)
+        << welcome;
+    QTest::newRow("doctype naming an external DTD")
+        << QByteArray("<!DOCTYPE root SYSTEM \"help.dtd\">\n" + body) << welcome;
     QTest::newRow("help text 50 levels down")
         << QByteArray("<root><general>" + nested(50, false) + "Welcome" + QByteArray("</a>").repeated(50)
-                      + "</general></root>");
+                      + "</general></root>")
+        << welcome;
+    QTest::newRow("comments before the root and inside the text")
+        << QByteArray("<!-- help texts -->\n<root><!-- first --><general>Wel<!-- split -->come</general></root>")
+        << welcome;
+    QTest::newRow("CDATA, one quoting an entity declaration")
+        << QByteArray("<root><note><![CDATA[<!DOCTYPE x [<!ENTITY a \"b\">]>]]></note>"
+                      "<general>Wel<![CDATA[come & <more>]]></general></root>")
+        << "Welcome & <more>";
+    QTest::newRow("processing instructions")
+        << QByteArray("<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"help.xsl\"?>\n"
+                      "<root><?editor hint?><general>Welcome</general></root>")
+        << welcome;
+    QTest::newRow("predefined and character references")
+        << QByteArray("<root><general>Wel&#99;o&#x6d;e &amp; &lt;!ENTITY&gt;</general></root>")
+        << "Welcome & <!ENTITY>";
+    QTest::newRow("Latin-1 encoding declaration")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<root><general>Caf\xe9</general></root>")
+        << QString::fromUtf8("Caf\xc3\xa9");
+    QTest::newRow("UTF-8 byte-order mark")
+        << QByteArray("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<root><general>Caf\xc3\xa9</general></root>")
+        << QString::fromUtf8("Caf\xc3\xa9");
+    QByteArray utf16("\xff\xfe", 2);
+    const QString utf16_text = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+                                                 "<root><general>Caf\xc3\xa9</general></root>");
+    for (const QChar c : utf16_text) { // little-endian, as the mark says
+        utf16.append(char(c.unicode() & 0xff));
+        utf16.append(char(c.unicode() >> 8));
+    }
+    QTest::newRow("UTF-16 with byte-order mark") << utf16 << QString::fromUtf8("Caf\xc3\xa9");
 }
 
 void TestCfgOpen::harmless_doctype_and_moderate_nesting_still_parse()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, general);
 
     QTemporaryDir dir;
     const QString path = write_fixture(dir, "help.xml", content);
     Help_file_reader help;
-    help.init_ex("", path);
-    QCOMPARE(help.get_general_ex(), QStringLiteral("Welcome"));
+    QCOMPARE(error_of([&] { help.init_ex("", path); }), QStringLiteral("<no error>"));
+    QCOMPARE(help.get_general_ex(), general);
 }
 
 QTEST_GUILESS_MAIN(TestCfgOpen)
