@@ -24,6 +24,9 @@ void User_cfg_file::save_ex(const QString &dir, const QString &name)
     // Written aside and renamed over the target only when complete, so a
     // failed write never leaves an existing file truncated.
     QSaveFile file(filename);
+    // A folder that takes no new file may still hold a writable target:
+    // write that one in place rather than refuse it.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw cfg_document::error(cfg_document::opening_failed_message(filename));
     // Flushed here because commit() does not notice a short write of its

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +67,26 @@ QByteArray template_file(const QByteArray &leaf_override = QByteArray())
     return doc + " <installer>kept as is</installer>\n</plant_cfg>\n";
 }
 
+// Root may create files anywhere; folder permissions bind only an ordinary
+// user, so a root test run acts as "nobody" while this lives.
+class Ordinary_user
+{
+public:
+    Ordinary_user()
+    {
+        if (geteuid() == 0)
+            m_switched = seteuid(65534) == 0;
+    }
+    ~Ordinary_user()
+    {
+        if (m_switched && seteuid(0) != 0)
+            qFatal("cannot take back the root identity");
+    }
+
+private:
+    bool m_switched = false;
+};
+
 QString value_for(const Leaf &leaf)
 {
     return QStringLiteral("value of ") + leaf.name;
@@ -110,6 +131,7 @@ private slots:
     void save_into_a_folder_that_is_a_file_creates_nothing();
     void save_onto_a_directory_leaves_it_alone();
     void failed_write_leaves_the_old_file_intact();
+    void writable_file_in_a_locked_folder_is_saved_over();
     void operations_need_a_successful_open_data();
     void operations_need_a_successful_open();
 
@@ -303,6 +325,43 @@ void TestUserCfgFile::failed_write_leaves_the_old_file_intact()
     QCOMPARE(error, opening_failed(target));
     QCOMPARE(read_back(target), old_content);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), (QStringList {"saved.xml", "template.xml"}));
+}
+
+void TestUserCfgFile::writable_file_in_a_locked_folder_is_saved_over()
+{
+    User_cfg_file cfg;
+    open_template(cfg, template_file());
+    fill_all(cfg);
+
+    // A folder where no new file may be created, holding a file anyone may write.
+    QVERIFY(QDir(m_dir->path()).mkdir("locked"));
+    const QString folder = m_dir->filePath("locked");
+    const QString target = write_fixture(*m_dir, "locked/saved.xml", "<old/>");
+    const QFileDevice::Permissions everyone_reads = QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                    | QFileDevice::ReadOther | QFileDevice::ExeOwner
+                                                    | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const QFileDevice::Permissions everyone_writes = QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                                                     | QFileDevice::WriteOther;
+    QVERIFY(QFile::setPermissions(m_dir->path(), everyone_reads | QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(target, everyone_reads | everyone_writes));
+    QVERIFY(QFile::setPermissions(folder, everyone_reads));
+
+    QString error;
+    bool folder_locked = false;
+    {
+        Ordinary_user ordinary_user;
+        QFile probe(folder + "/probe.xml");
+        folder_locked = !probe.open(QIODevice::WriteOnly);
+        if (folder_locked)
+            error = error_of([&] { cfg.save_ex(folder + "/", "saved.xml"); });
+    }
+    QFile::setPermissions(folder, everyone_reads | QFileDevice::WriteOwner);
+    if (!folder_locked)
+        QSKIP("folder permissions do not bind here");
+
+    QCOMPARE(error, QStringLiteral("<no error>"));
+    QCOMPARE(leaf_text(parsed(read_back(target)), "parameters", "mode"), QStringLiteral("value of mode"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {"saved.xml"});
 }
 
 void TestUserCfgFile::operations_need_a_successful_open_data()
