@@ -2,9 +2,8 @@
 // select, the widgets they enable or show, the order code built from their
 // letters, and the "FEEDBACK" read of the position mode.
 
-#include "MW_Morlant_test_access.h"
-#include "MainWindowFixture.h"
 #include "TraceCapture.h"
+#include "window_test_helpers.h"
 
 #include <QRadioButton>
 #include <QtTest>
@@ -12,30 +11,9 @@
 #include <stdexcept>
 
 using A = MW_Morlant_test_access;
+using namespace window_test;
 
 namespace {
-
-const int position_min = 20140915;
-const int full_min = 20150601;
-
-MW_Morlant &open_without_device(MainWindowFixture &f)
-{
-    f.without_ports();
-    MW_Morlant &w = f.window();
-    for (const ModalBoxCloser::Box &box : f.closer().take()) {
-        if (box.text != QLatin1String("No COM Found."))
-            QTest::qFail(qPrintable("start-up box: " + ModalBoxCloser::describe(box)),
-                         __FILE__, __LINE__);
-    }
-    return w;
-}
-
-void set_firmware(MW_Morlant &w, int number)
-{
-    A::firmware_position_ver_min(w) = position_min;
-    A::firmware_full_ver_min(w) = full_min;
-    A::ui(w).ql_firmware_version->setText(QString::number(number));
-}
 
 // Applies one "kind=token" step; returns the error message, empty when none.
 QString apply_step(MW_Morlant &w, const QString &step)
@@ -77,13 +55,6 @@ QList<QRadioButton *> sensor_ranges(MW_Morlant &w)
     auto &ui = A::ui(w);
     return {ui.qrb_int_press_0_10_bar, ui.qrb_int_press_0_1_bar, ui.qrb_int_press_0_250_mbar,
             ui.qrb_int_press_m1_p1_bar};
-}
-
-QList<QWidget *> digital_row(MW_Morlant &w)
-{
-    auto &ui = A::ui(w);
-    return {ui.ql_feedback_digital_act_value, ui.ql_feedback_digital_label,
-            ui.ql_feedback_digital_inf, ui.ql_feedback_digital_sup, ui.qsh_feedback_digital};
 }
 
 } // namespace
@@ -315,8 +286,7 @@ void TestAppliers::position_mode_reads_feedback()
     QFETCH(bool, in_position);
     QFETCH(bool, errors);
     MainWindowFixture f;
-    MW_Morlant &w = f.window();
-    QCOMPARE(f.closer().take().size(), 0);
+    MW_Morlant &w = open_with_device(f);
     auto &ui = A::ui(w);
     set_firmware(w, firmware);
     ui.qrb_mode_posizione->setEnabled(true);

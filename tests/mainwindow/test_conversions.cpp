@@ -2,61 +2,15 @@
 // send for a checked radio button, and which radio button a token read from
 // the regulator selects.
 
-#include "MW_Morlant_test_access.h"
-#include "MainWindowFixture.h"
+#include "window_test_helpers.h"
 
 #include <QRadioButton>
 #include <QtTest>
 
-#include <functional>
-#include <stdexcept>
-
 using A = MW_Morlant_test_access;
+using namespace window_test;
 
 namespace {
-
-// The window with no regulator attached; start-up reports only that.
-MW_Morlant &open_without_device(MainWindowFixture &f)
-{
-    f.without_ports();
-    MW_Morlant &w = f.window();
-    for (const ModalBoxCloser::Box &box : f.closer().take()) {
-        if (box.text != QLatin1String("No COM Found."))
-            QTest::qFail(qPrintable("start-up box: " + ModalBoxCloser::describe(box)),
-                         __FILE__, __LINE__);
-    }
-    return w;
-}
-
-QRadioButton *radio(MW_Morlant &w, const QString &name)
-{
-    auto *button = w.findChild<QRadioButton *>(name);
-    if (!button)
-        QTest::qFail(qPrintable("no radio button " + name), __FILE__, __LINE__);
-    return button;
-}
-
-// Leaves every radio button of the group unchecked.
-void uncheck_group(MW_Morlant &w, const QStringList &names)
-{
-    for (const QString &name : names) {
-        QRadioButton *button = radio(w, name);
-        button->setAutoExclusive(false);
-        button->setChecked(false);
-        button->setAutoExclusive(true);
-    }
-}
-
-// The message of the runtime error that call throws; empty when none.
-QString error_of(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error &e) {
-        return QString::fromLatin1(e.what());
-    }
-    return QString();
-}
 
 QString validate(MW_Morlant &w, const QString &validator)
 {
@@ -186,7 +140,7 @@ void TestConversions::validator_gives_token_of_checked_radio()
     MainWindowFixture f;
     MW_Morlant &w = open_without_device(f);
 
-    uncheck_group(w, group_of(validator));
+    uncheck(radios(w, group_of(validator)));
     radio(w, checked)->setChecked(true);
 
     QCOMPARE(validate(w, validator), token);
@@ -213,7 +167,7 @@ void TestConversions::validator_without_checked_radio_throws()
     MainWindowFixture f;
     MW_Morlant &w = open_without_device(f);
 
-    uncheck_group(w, group_of(validator));
+    uncheck(radios(w, group_of(validator)));
 
     QCOMPARE(error_of([&] { validate(w, validator); }), message);
 }
@@ -247,7 +201,7 @@ void TestConversions::setter_clicks_matching_radio()
     MW_Morlant &w = open_without_device(f);
     for (const QString &name : group_of(setter))
         radio(w, name)->setEnabled(true);
-    uncheck_group(w, group_of(setter));
+    uncheck(radios(w, group_of(setter)));
     // Start from the other side of the digital row, so the click must move it.
     A::ui(w).qsh_feedback_digital->setVisible(!digital_row);
     A::ui(w).ql_feedback_digital_act_value->setVisible(!digital_row);

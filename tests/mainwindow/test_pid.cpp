@@ -2,9 +2,8 @@
 // file, the rows and labels laid out per mode, firmware and access level,
 // preset choice, manual entry checks and gains filled from outside.
 
-#include "MW_Morlant_test_access.h"
-#include "MainWindowFixture.h"
 #include "TraceCapture.h"
+#include "window_test_helpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,14 +11,11 @@
 #include <QtTest>
 
 #include <functional>
-#include <stdexcept>
 
 using A = MW_Morlant_test_access;
+using namespace window_test;
 
 namespace {
-
-const int position_min = 20140915;
-const int full_min = 20150601;
 
 const QStringList mode_keys = {
     "POSIZIONE",
@@ -80,42 +76,18 @@ QByteArray limits_file(const QString &omit = QString())
 
 const QString limits_name = QStringLiteral("VQxKConfigurator_absolute_max_values.xml");
 
-MW_Morlant &open_without_device(MainWindowFixture &f)
+// The window on the limits file above, without a regulator.
+MW_Morlant &open_on_test_limits(MainWindowFixture &f)
 {
     f.write_file(limits_name, limits_file());
-    f.without_ports();
-    MW_Morlant &w = f.window();
-    for (const ModalBoxCloser::Box &box : f.closer().take()) {
-        if (box.text != QLatin1String("No COM Found."))
-            QTest::qFail(qPrintable("start-up box: " + ModalBoxCloser::describe(box)),
-                         __FILE__, __LINE__);
-    }
-    return w;
+    return open_without_device(f);
 }
 
-MW_Morlant &open_with_device(MainWindowFixture &f)
+// The window on the limits file above, with the simulated regulator.
+MW_Morlant &open_on_test_limits_with_device(MainWindowFixture &f)
 {
     f.write_file(limits_name, limits_file());
-    MW_Morlant &w = f.window();
-    const QList<ModalBoxCloser::Box> boxes = f.closer().take();
-    for (const ModalBoxCloser::Box &box : boxes)
-        QTest::qFail(qPrintable("start-up box: " + ModalBoxCloser::describe(box)), __FILE__, __LINE__);
-    return w;
-}
-
-void set_firmware(MW_Morlant &w, int number)
-{
-    A::firmware_position_ver_min(w) = position_min;
-    A::firmware_full_ver_min(w) = full_min;
-    A::ui(w).ql_firmware_version->setText(QString::number(number));
-}
-
-QRadioButton *radio(MW_Morlant &w, const QString &name)
-{
-    auto *button = w.findChild<QRadioButton *>(name);
-    if (!button)
-        QTest::qFail(qPrintable("no radio button " + name), __FILE__, __LINE__);
-    return button;
+    return open_with_device(f);
 }
 
 void click(QAbstractButton *button)
@@ -179,18 +151,6 @@ QString kp_limit(int key_number)
     return QStringLiteral(" [ 0 / %1 ] ").arg(10 * key_number);
 }
 
-QString error_of(const std::function<QString()> &call, QString *result = nullptr)
-{
-    try {
-        const QString value = call();
-        if (result)
-            *result = value;
-    } catch (const std::runtime_error &e) {
-        return QString::fromLatin1(e.what());
-    }
-    return QString();
-}
-
 } // namespace
 
 class TestPid : public QObject
@@ -247,7 +207,7 @@ void TestPid::mode_key()
     QFETCH(QString, checked);
     QFETCH(int, key_number);
     MainWindowFixture f;
-    MW_Morlant &w = open_without_device(f);
+    MW_Morlant &w = open_on_test_limits(f);
     // Old firmware: a position click asks the regulator nothing.
     set_firmware(w, 20130000);
 
@@ -262,7 +222,7 @@ void TestPid::mode_key()
 void TestPid::external_signal_change_keeps_old_limits()
 {
     MainWindowFixture f;
-    MW_Morlant &w = open_without_device(f);
+    MW_Morlant &w = open_on_test_limits(f);
     set_firmware(w, 20130000);
     click_mode(w, QStringLiteral("qrb_mode_press_ext"), QStringLiteral("qrb_feedback_ext_0_5_v"));
 
@@ -274,7 +234,7 @@ void TestPid::external_signal_change_keeps_old_limits()
 void TestPid::limit_labels_show_both_limits()
 {
     MainWindowFixture f;
-    MW_Morlant &w = open_without_device(f);
+    MW_Morlant &w = open_on_test_limits(f);
     set_firmware(w, 20130000);
     auto &ui = A::ui(w);
     ui.ql_lki_limit->setText(QStringLiteral("lki limit"));
@@ -320,11 +280,7 @@ void TestPid::limits_file_fault()
 
     click_mode(w, QStringLiteral("qrb_mode_press_ext"), QStringLiteral("qrb_feedback_ext_0_5_v"));
 
-    const QList<ModalBoxCloser::Box> boxes = f.closer().take();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-    QCOMPARE(boxes[0].title, QStringLiteral("Error"));
-    QCOMPARE(boxes[0].text, message);
+    QCOMPARE(boxes_shown(f), QStringList{error_box(message)});
     QStringList after;
     for (QLabel *label : labels)
         after << label->text();
@@ -368,7 +324,7 @@ void TestPid::rows_and_labels_per_mode()
     QFETCH(bool, position_labels);
     QFETCH(int, reads);
     MainWindowFixture f;
-    MW_Morlant &w = open_with_device(f);
+    MW_Morlant &w = open_on_test_limits_with_device(f);
     auto &ui = A::ui(w);
     set_firmware(w, firmware);
     for (const char *gain : {"kc", "ky", "lki"})
@@ -389,7 +345,7 @@ void TestPid::rows_and_labels_per_mode()
     QCOMPARE(labels, position_labels ? QStringList({"LKP", "LKA", "LKV", "LKC", "LKY", "LKI"})
                                      : QStringList({"PKP", "PKI", "PKD", "PKC", "KY?", "LKI"}));
     QCOMPARE(f.simulator().command_log().count(QStringLiteral("READ FEEDBACK")), reads);
-    QCOMPARE(f.closer().take().size(), 0);
+    QCOMPARE(boxes_shown(f), QStringList());
 }
 
 void TestPid::position_mode_offers_digital_outputs_data()
@@ -412,7 +368,7 @@ void TestPid::position_mode_offers_digital_outputs()
     QFETCH(bool, in_position);
     QFETCH(bool, errors);
     MainWindowFixture f;
-    MW_Morlant &w = open_with_device(f);
+    MW_Morlant &w = open_on_test_limits_with_device(f);
     auto &ui = A::ui(w);
     set_firmware(w, firmware);
     ui.qrb_feedback_digitale->setVisible(!in_position);
@@ -448,7 +404,7 @@ void TestPid::mode_click_unlocks_kc_and_ky_in_custom()
     QFETCH(bool, kc);
     QFETCH(bool, ky);
     MainWindowFixture f;
-    MW_Morlant &w = open_with_device(f);
+    MW_Morlant &w = open_on_test_limits_with_device(f);
     auto &ui = A::ui(w);
     set_firmware(w, firmware);
     A::access_level(w) = level;
@@ -482,7 +438,7 @@ void TestPid::preset_fills_the_gains()
     QFETCH(QString, picture);
     QFETCH(QString, kp);
     MainWindowFixture f;
-    MW_Morlant &w = open_without_device(f);
+    MW_Morlant &w = open_on_test_limits(f);
     auto &ui = A::ui(w);
     set_firmware(w, 20130000);
     click_mode(w, QStringLiteral("qrb_mode_press_ext"), QStringLiteral("qrb_feedback_ext_0_10_v"));
@@ -525,7 +481,7 @@ void TestPid::custom_unlocks_gains_by_level()
     QFETCH(int, firmware);
     QFETCH(QList<bool>, enabled);
     MainWindowFixture f;
-    MW_Morlant &w = open_without_device(f);
+    MW_Morlant &w = open_on_test_limits(f);
     auto &ui = A::ui(w);
     set_firmware(w, firmware);
     A::access_level(w) = level;
@@ -576,7 +532,7 @@ void TestPid::gain_check()
     QFETCH(QString, text);
     QFETCH(QString, message);
     MainWindowFixture f;
-    MW_Morlant &w = open_without_device(f);
+    MW_Morlant &w = open_on_test_limits(f);
     const QStringList gains = {"kp", "ki", "kd", "kc", "ky", "lki"};
     const int index = gains.indexOf(gain);
     // Every limit but the gain's own is wide open: the row's limits decide.
@@ -598,7 +554,7 @@ void TestPid::gain_check()
     };
 
     QString returned;
-    QCOMPARE(error_of(validators[index], &returned), message);
+    QCOMPARE(error_of([&] { returned = validators[index](); }), message);
 
     if (message.isEmpty())
         QCOMPARE(returned, text);
@@ -623,7 +579,7 @@ void TestPid::edited_gain_checked_on_entry()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     MainWindowFixture f;
-    MW_Morlant &w = open_without_device(f);
+    MW_Morlant &w = open_on_test_limits(f);
     A::pid_min(w) = Pid_set{0, 0, 0, 0, 0};
     A::pid_max(w) = Pid_set{10, 10, 10, 10, 10};
     const QStringList gains = {"kp", "ki", "kd", "kc", "ky", "lki"};
@@ -631,17 +587,9 @@ void TestPid::edited_gain_checked_on_entry()
     edit->setEnabled(true);
 
     TraceCapture trace;
-    edit->selectAll();
-    QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key_Return);
+    enter(edit, typed);
 
-    const QList<ModalBoxCloser::Box> boxes = f.closer().take();
-    QCOMPARE(boxes.size(), message.isEmpty() ? 0 : 1);
-    if (!message.isEmpty()) {
-        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(boxes[0].title, QStringLiteral("Error"));
-        QCOMPARE(boxes[0].text, message);
-    }
+    QCOMPARE(boxes_shown(f), message.isEmpty() ? QStringList() : QStringList{error_box(message)});
     QCOMPARE(edit->text(), typed);
     QVERIFY(edit->isEnabled());
     QCOMPARE(trace.lines(), QStringList());
@@ -669,7 +617,7 @@ void TestPid::filled_gains_select_custom()
     QFETCH(bool, kc);
     QFETCH(bool, ky);
     MainWindowFixture f;
-    MW_Morlant &w = open_without_device(f);
+    MW_Morlant &w = open_on_test_limits(f);
     auto &ui = A::ui(w);
     set_firmware(w, firmware);
     A::access_level(w) = level;
@@ -698,7 +646,7 @@ void TestPid::filled_gains_select_custom()
 void TestPid::filled_gains_with_custom_disabled()
 {
     MainWindowFixture f;
-    MW_Morlant &w = open_without_device(f);
+    MW_Morlant &w = open_on_test_limits(f);
     auto &ui = A::ui(w);
     set_firmware(w, full_min);
     A::access_level(w) = 3;

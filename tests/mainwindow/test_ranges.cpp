@@ -3,29 +3,17 @@
 // scale, zero/span to and from the editors, the digital-feedback row and the
 // live analog reading.
 
-#include "MW_Morlant_test_access.h"
-#include "MainWindowFixture.h"
 #include "TraceCapture.h"
+#include "window_test_helpers.h"
 
 #include <QLineEdit>
 #include <QSlider>
 #include <QtTest>
 
 using A = MW_Morlant_test_access;
+using namespace window_test;
 
 namespace {
-
-MW_Morlant &open_without_device(MainWindowFixture &f)
-{
-    f.without_ports();
-    MW_Morlant &w = f.window();
-    for (const ModalBoxCloser::Box &box : f.closer().take()) {
-        if (box.text != QLatin1String("No COM Found."))
-            QTest::qFail(qPrintable("start-up box: " + ModalBoxCloser::describe(box)),
-                         __FILE__, __LINE__);
-    }
-    return w;
-}
 
 // One pair of limits: the output range or the set-point range.
 struct Pair
@@ -63,21 +51,6 @@ Pair with_scale(MW_Morlant &w, const QString &name, float lo, float hi)
     for (QWidget *editor : QList<QWidget *>{pair.min_edit, pair.min_slider, pair.max_edit, pair.max_slider})
         editor->setEnabled(true);
     return pair;
-}
-
-// Types the text and ends the entry with Return, as a user does.
-void enter(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-QList<QWidget *> digital_row(MW_Morlant &w)
-{
-    auto &ui = A::ui(w);
-    return {ui.ql_feedback_digital_act_value, ui.ql_feedback_digital_label,
-            ui.ql_feedback_digital_inf, ui.ql_feedback_digital_sup, ui.qsh_feedback_digital};
 }
 
 } // namespace
@@ -159,7 +132,7 @@ void TestRanges::typed_entry()
 
     QCOMPARE(edit->text(), shown);
     QCOMPARE(slider->value(), position);
-    QCOMPARE(f.closer().take().size(), 0);
+    QCOMPARE(boxes_shown(f), QStringList());
 }
 
 void TestRanges::minimum_slider_carries_maximum_along_data()
@@ -458,8 +431,7 @@ void TestRanges::analog_reading()
     QFETCH(QString, min_text);
     QFETCH(QString, max_text);
     MainWindowFixture f;
-    MW_Morlant &w = f.window();
-    QCOMPARE(f.closer().take().size(), 0);
+    MW_Morlant &w = open_with_device(f);
     auto &ui = A::ui(w);
     with_scale(w, QStringLiteral("output"), lo, hi);
     QPushButton *set_button = maximum ? ui.qpb_settings_reg_value_max : ui.qpb_settings_reg_value_min;
@@ -471,17 +443,11 @@ void TestRanges::analog_reading()
     set_button->click();
 
     QCOMPARE(f.simulator().command_log(), QStringList{"READ ANALOG OUT"});
-    const QList<ModalBoxCloser::Box> boxes = f.closer().take();
-    if (error.isEmpty()) {
-        QCOMPARE(boxes.size(), 0);
+    QCOMPARE(boxes_shown(f), error.isEmpty() ? QStringList() : QStringList{error_box(error)});
+    if (error.isEmpty())
         QVERIFY(trace.lines().contains("MW_Morlant::s_read_act_analog_value()  " + reading));
-    } else {
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(boxes[0].title, QStringLiteral("Error"));
-        QCOMPARE(boxes[0].text, error);
+    else
         QVERIFY(!trace.contains(QStringLiteral("MW_Morlant::s_read_act_analog_value()")));
-    }
     QCOMPARE(ui.qle_out_min->text(), min_text);
     QCOMPARE(ui.qle_out_max->text(), max_text);
 }

@@ -2,54 +2,15 @@
 // buttons of the parameters page: bounds, labels, block title, the editors
 // reset to the new scale, and what a mode click does besides.
 
-#include "MW_Morlant_test_access.h"
-#include "MainWindowFixture.h"
+#include "window_test_helpers.h"
 
 #include <QRadioButton>
 #include <QtTest>
 
 using A = MW_Morlant_test_access;
+using namespace window_test;
 
 namespace {
-
-const int position_min = 20140915;
-const int full_min = 20150601;
-
-MW_Morlant &open_without_device(MainWindowFixture &f)
-{
-    f.without_ports();
-    MW_Morlant &w = f.window();
-    for (const ModalBoxCloser::Box &box : f.closer().take()) {
-        if (box.text != QLatin1String("No COM Found."))
-            QTest::qFail(qPrintable("start-up box: " + ModalBoxCloser::describe(box)),
-                         __FILE__, __LINE__);
-    }
-    return w;
-}
-
-void set_firmware(MW_Morlant &w, int number)
-{
-    A::firmware_position_ver_min(w) = position_min;
-    A::firmware_full_ver_min(w) = full_min;
-    A::ui(w).ql_firmware_version->setText(QString::number(number));
-}
-
-QRadioButton *radio(MW_Morlant &w, const QString &name)
-{
-    auto *button = w.findChild<QRadioButton *>(name);
-    if (!button)
-        QTest::qFail(qPrintable("no radio button " + name), __FILE__, __LINE__);
-    return button;
-}
-
-void uncheck(QList<QRadioButton *> group)
-{
-    for (QRadioButton *button : group) {
-        button->setAutoExclusive(false);
-        button->setChecked(false);
-        button->setAutoExclusive(true);
-    }
-}
 
 QList<QRadioButton *> external_signals(MW_Morlant &w)
 {
@@ -303,8 +264,7 @@ void TestScales::feedback_pressure_choice()
     QFETCH(bool, set_buttons);
     // A position click on recent firmware asks the regulator for "FEEDBACK".
     MainWindowFixture f;
-    MW_Morlant &w = f.window();
-    QCOMPARE(f.closer().take().size(), 0);
+    MW_Morlant &w = open_with_device(f);
     auto &ui = A::ui(w);
     set_firmware(w, firmware);
     A::sensore_interno(w) = sensor;
