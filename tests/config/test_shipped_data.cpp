@@ -8,6 +8,7 @@
 #include "User_cfg_file.h"
 
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -100,6 +101,8 @@ private slots:
     void template_round_trips_every_value();
     void help_files_hold_every_text_data();
     void help_files_hold_every_text();
+    void help_names_the_controls_as_the_window_shows_them_data();
+    void help_names_the_controls_as_the_window_shows_them();
 };
 
 void TestShippedData::revisions_unlock_position_before_full_features()
@@ -316,6 +319,71 @@ void TestShippedData::help_files_hold_every_text()
         QVERIFY2(!text.contains(QChar(0xfffd)), qPrintable(where + " is badly encoded"));
         QVERIFY2(!texts.contains(text), qPrintable(where + " repeats another text"));
         texts << text;
+    }
+}
+
+void TestShippedData::help_names_the_controls_as_the_window_shows_them_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("captions"); // exactly as the window shows them
+    QTest::addColumn<QStringList>("unseen");   // captions of controls the user never sees
+
+    struct Topic
+    {
+        QString section;
+        QString key;
+        QStringList captions;
+        QStringList unseen;
+    };
+    const QList<Topic> topics = {
+        {"", "general", {"Settings", "Parameters", "Read All", "Send All", "Save configuration",
+                         "Load configuration", "Datalogger", "Update", "Serial port"}, {}},
+        {"parameters", "mode", {"Internal Pressure Sensor", "External Pressure Sensor", "Flow", "Position"}, {}},
+        {"parameters", "external_feedback", {"0/10 V", "0/5 V", "4/20 mA"}, {}},
+        {"parameters", "feedback", {"0/10 V", "4/20 mA", "In-Position", "Errors", "ERROR"}, {}},
+        {"parameters", "int_press", {"0/10 Bar", "0/1 Bar", "0/250 mBar", "-1/+1 Bar"}, {"None"}},
+        {"parameters", "reference", {"0/10 V", "-10/+10 V", "4/20 mA"}, {}},
+        {"parameters", "feedback_pressure", {"Enable", "Disable", "Flow", "Position"}, {}},
+        {"parameters", "read_send_all", {"Read All", "Send All"}, {}},
+        {"settings", "powersafe", {"Close Port", "From Port 2 to Port 1", "From Port 2 to Port 3"}, {}},
+        {"settings", "pids_default", {"pid slow", "pid medium", "pid fast"}, {}},
+        {"settings", "pids_manual", {"pid custom", "PKP", "PKI", "PKD", "PKC",
+                                     "LKP", "LKA", "LKV", "LKC", "LKY", "LKI"}, {"PKY"}},
+        {"settings", "reference", {"MIN", "MAX"}, {}},
+        {"settings", "regulated_value", {"MIN", "MAX", "Set"}, {}},
+        {"settings", "thermal_error", {"Permanent", "Temporary"}, {}},
+        {"settings", "read_send_all", {"Read All", "Send All", "Save"}, {}},
+        {"settings", "password", {"Apply", "Save"}, {}},
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("it")}) {
+        for (const Topic &topic : topics) {
+            const QString tag = language + ": " + (topic.section.isEmpty() ? "" : topic.section + "/") + topic.key;
+            QTest::newRow(tag.toLatin1()) << language << topic.section << topic.key << topic.captions << topic.unseen;
+        }
+    }
+}
+
+void TestShippedData::help_names_the_controls_as_the_window_shows_them()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, unseen);
+
+    Help_file_reader help;
+    help.init_ex(data_dir, "VQxKConfigurator_help_" + language + ".xml");
+    const QString text = section.isEmpty()          ? help.get_general_ex()
+                         : section == "parameters" ? help.get_parameters_help_ex(key)
+                                                   : help.get_settings_help_ex(key);
+    for (const QString &caption : captions)
+        QVERIFY2(text.contains(caption), qPrintable("does not name " + caption));
+    // Whole words only: "None" must not match inside "nonetheless".
+    for (const QString &caption : unseen) {
+        const QRegularExpression word("\\b" + QRegularExpression::escape(caption) + "\\b");
+        QVERIFY2(!text.contains(word), qPrintable("points the user to the hidden " + caption));
     }
 }
 
