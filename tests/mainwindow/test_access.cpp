@@ -50,6 +50,19 @@ Enabling settings_widgets(Ui::FRM_MW_Morlant &ui)
     return e;
 }
 
+// The password check's own trace lines, in order.
+QStringList check_trace(const QStringList &lines)
+{
+    const QStringList wanted = {QStringLiteral("MW_Morlant::s_insert_password()"), QStringLiteral("\t SUPERVISORE"),
+                                QStringLiteral("\t UTILIZZATORE"), QStringLiteral("\t UTENTE")};
+    QStringList found;
+    for (const QString &line : lines) {
+        if (wanted.contains(line))
+            found << line;
+    }
+    return found;
+}
+
 QList<bool> enabled_states(const QList<QWidget *> &widgets)
 {
     QList<bool> states;
@@ -94,6 +107,8 @@ private slots:
     void password_decides_level_data();
     void password_decides_level();
     void flow_mode_keeps_gains_locked();
+    void enabling_leaves_some_widgets_alone_data();
+    void enabling_leaves_some_widgets_alone();
     void save_stores_password_in_regulator_data();
     void save_stores_password_in_regulator();
     void save_failure_keeps_level_data();
@@ -156,10 +171,19 @@ void TestAccess::password_decides_level()
     const QList<bool> presets_before = enabled_states(e.pid_presets);
     const bool kc_before = ui.qle_pkc->isEnabled();
     const bool ky_before = ui.qle_pky->isEnabled();
+    const int trace_before = trace.lines().size();
 
     apply_password(w, typed);
 
     QCOMPARE(A::access_level(w), level);
+    const QString level_line = level == 3 ? QStringLiteral("\t SUPERVISORE")
+        : level == 1                      ? QStringLiteral("\t UTILIZZATORE")
+                                          : QStringLiteral("\t UTENTE");
+    // Old firmware decides before the check proper begins.
+    if (firmware.toInt() < 20140915)
+        QCOMPARE(check_trace(trace.lines().mid(trace_before)), QStringList{level_line});
+    else
+        QCOMPARE(check_trace(trace.lines().mid(trace_before)), QStringList({QStringLiteral("MW_Morlant::s_insert_password()"), level_line}));
     const bool enable = level > 0;
     for (QWidget *widget : e.follow_level)
         QVERIFY2(widget->isEnabled() == enable, qPrintable(widget->objectName()));
@@ -208,6 +232,55 @@ void TestAccess::flow_mode_keeps_gains_locked()
     QCOMPARE(ui.qle_pky->isEnabled(), ky_before);
     QVERIFY(ui.qle_out_max->isEnabled());
     QVERIFY(ui.qpb_parameters->isEnabled());
+}
+
+// The preset radios and the kc and ky fields are set only in some cases;
+// otherwise they keep whatever state they had.
+void TestAccess::enabling_leaves_some_widgets_alone_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("flow");
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<bool>("presets_after");
+    QTest::addColumn<bool>("gains_after");
+
+    QTest::newRow("user: kc, ky left on") << 1 << false << true << true << true << true;
+    QTest::newRow("user: kc, ky left off") << 1 << false << true << false << true << false;
+    QTest::newRow("user, disabling: kc, ky off") << 1 << false << false << true << true << false;
+    QTest::newRow("user, disabling: presets on all the same") << 1 << false << false << false << true << false;
+    QTest::newRow("supervisor: kc, ky follow") << 3 << false << true << false << true << true;
+    QTest::newRow("supervisor, disabling: kc, ky off") << 3 << false << false << true << true << false;
+    QTest::newRow("supervisor in flow: all left on") << 3 << true << true << true << true << true;
+    QTest::newRow("supervisor in flow: all left off") << 3 << true << true << false << false << false;
+    QTest::newRow("locked: presets left on") << 0 << false << false << true << true << false;
+    QTest::newRow("locked: presets left off") << 0 << false << false << false << false << false;
+}
+
+void TestAccess::enabling_leaves_some_widgets_alone()
+{
+    QFETCH(int, level);
+    QFETCH(bool, flow);
+    QFETCH(bool, enable);
+    QFETCH(bool, before);
+    QFETCH(bool, presets_after);
+    QFETCH(bool, gains_after);
+
+    MainWindowFixture f;
+    MW_Morlant &w = f.window();
+    auto &ui = A::ui(w);
+    QVERIFY(A::firmware_number(w) >= k_full_min);
+    (flow ? ui.qrb_mode_portata : ui.qrb_mode_press_ext)->setChecked(true);
+    const QList<QWidget *> presets = settings_widgets(ui).pid_presets;
+    for (QWidget *widget : presets + QList<QWidget *>{ui.qle_pkc, ui.qle_pky})
+        widget->setEnabled(before);
+    A::access_level(w) = level;
+
+    A::set_settings_enabled(w, enable);
+
+    QCOMPARE(enabled_states(presets), QList<bool>({presets_after, presets_after, presets_after, presets_after}));
+    QCOMPARE(ui.qle_pkc->isEnabled(), gains_after);
+    QCOMPARE(ui.qle_pky->isEnabled(), gains_after);
 }
 
 void TestAccess::save_stores_password_in_regulator_data()

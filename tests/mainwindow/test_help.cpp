@@ -113,6 +113,7 @@ private slots:
     void without_help_files_each_button_names_the_english_file();
     void datalogger_shows_the_regulator_text();
     void datalogger_without_regulator();
+    void update_without_bootloader_program_keeps_the_tool_open_data();
     void update_without_bootloader_program_keeps_the_tool_open();
     void update_starts_the_bootloader_program_and_quits();
     void update_refused_by_the_regulator_starts_nothing();
@@ -161,6 +162,7 @@ void TestHelp::help_button_shows_its_text()
     QCOMPARE(boxes[0].icon, QMessageBox::Question);
     QCOMPARE(boxes[0].title, QStringLiteral("Help"));
     QCOMPARE(boxes[0].text, text);
+    QCOMPARE(boxes[0].parent.data(), static_cast<QWidget *>(&w));
 }
 
 void TestHelp::missing_key_shows_an_empty_help_box()
@@ -230,6 +232,7 @@ void TestHelp::datalogger_shows_the_regulator_text()
     QCOMPARE(boxes[0].icon, QMessageBox::Information);
     QCOMPARE(boxes[0].title, QStringLiteral("Datalogger"));
     QCOMPARE(boxes[0].text, dump);
+    QCOMPARE(boxes[0].parent.data(), static_cast<QWidget *>(&w));
     QCOMPARE(f.simulator().command_log(), QStringList{QStringLiteral("DATALOGGER")});
 }
 
@@ -249,9 +252,22 @@ void TestHelp::datalogger_without_regulator()
     QCOMPARE(boxes[0].text, QStringLiteral("No COM Found."));
 }
 
+void TestHelp::update_without_bootloader_program_keeps_the_tool_open_data()
+{
+    QTest::addColumn<bool>("in_working_dir");
+    QTest::newRow("nowhere") << false;
+    // A program planted in the working folder is not the installed one.
+    QTest::newRow("only in the working folder") << true;
+}
+
 void TestHelp::update_without_bootloader_program_keeps_the_tool_open()
 {
+    QFETCH(bool, in_working_dir);
+
     MainWindowFixture f;
+    const QString marker = f.path(QStringLiteral("started"));
+    if (in_working_dir)
+        QVERIFY(write_stand_in_bootloader(f.dir(), marker));
     MW_Morlant &w = f.window();
     log_in_as_supervisor(w);
     QVERIFY(A::ui(w).qpb_update->isEnabled());
@@ -269,7 +285,10 @@ void TestHelp::update_without_bootloader_program_keeps_the_tool_open()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes[0].text, QStringLiteral("CYPRESS BOOTLOADER NOT STARTED!"));
+    QVERIFY(boxes[0].parent.isNull());
     QCOMPARE(f.simulator().command_log(), QStringList{QStringLiteral("BOOTLOADER")});
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(marker));
 
     // The port stays closed: the next exchange says so.
     A::ui(w).qpb_datalogger->click();
@@ -304,6 +323,7 @@ void TestHelp::update_starts_the_bootloader_program_and_quits()
     QCOMPARE(boxes[0].icon, QMessageBox::Information);
     QCOMPARE(boxes[0].title, QStringLiteral("Success"));
     QCOMPARE(boxes[0].text, QStringLiteral("Press Ok to Close."));
+    QCOMPARE(boxes[0].parent.data(), static_cast<QWidget *>(&w));
     QCOMPARE(f.simulator().command_log(), QStringList{QStringLiteral("BOOTLOADER")});
     QTRY_VERIFY(QFile::exists(marker));
 }

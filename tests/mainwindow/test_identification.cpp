@@ -3,6 +3,7 @@
 
 #include "MW_Morlant_test_access.h"
 #include "MainWindowFixture.h"
+#include "TraceCapture.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -43,13 +44,15 @@ QString link_error(MW_Morlant &w)
     return QString();
 }
 
-void expect_warning(ModalBoxCloser &closer, const QString &text)
+// The two fixed warnings belong to the window.
+void expect_warning(ModalBoxCloser &closer, MW_Morlant &w, const QString &text)
 {
     const QList<Box> boxes = closer.take();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Warning);
     QCOMPARE(boxes[0].title, QStringLiteral("Warning"));
     QCOMPARE(boxes[0].text, text);
+    QCOMPARE(boxes[0].parent.data(), static_cast<QWidget *>(&w));
 }
 
 } // namespace
@@ -221,7 +224,7 @@ void TestIdentification::picked_port_that_fails()
     }
     A::s_change_serial_port(w, port);
 
-    expect_warning(f.closer(), QStringLiteral("Morlant VQxKConfigurator not found"));
+    expect_warning(f.closer(), w, QStringLiteral("Morlant VQxKConfigurator not found"));
     QVERIFY(A::serial_port_name(w).isEmpty());
     QCOMPARE(link_error(w), QStringLiteral("Serial Port not Open"));
 
@@ -242,6 +245,7 @@ void TestIdentification::probe_without_any_port()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes[0].text, QStringLiteral("No COM Found."));
+    QVERIFY(boxes[0].parent.isNull());
     QCOMPARE(A::ui(w).qcb_serialport->count(), 0);
     QVERIFY(A::serial_port_name(w).isEmpty());
     QCOMPARE(A::access_level(w), 3);
@@ -257,7 +261,7 @@ void TestIdentification::probe_without_answer()
     f.with_ports({f.simulator().slave_path()});
     MW_Morlant &w = f.window();
 
-    expect_warning(f.closer(), QStringLiteral("Morlant VQxK not found or COM busy"));
+    expect_warning(f.closer(), w, QStringLiteral("Morlant VQxK not found or COM busy"));
     QVERIFY(A::serial_port_name(w).isEmpty());
     QCOMPARE(A::ui(w).qcb_serialport->count(), 1);
     QCOMPARE(A::ui(w).qcb_serialport->itemData(0, Qt::SizeHintRole).toSize(), QSize(0, 40));
@@ -271,8 +275,11 @@ void TestIdentification::probe_skips_a_port_that_does_not_open()
     QVERIFY(f.simulator().start());
     const QString missing = f.path(QStringLiteral("no-such-port"));
     f.with_ports({missing, f.simulator().slave_path()});
+    TraceCapture trace;
     MW_Morlant &w = f.window();
 
+    QVERIFY(trace.lines().contains(QStringLiteral("0  port not valid")));
+    QVERIFY(!trace.contains(QStringLiteral("1  port not valid")));
     QCOMPARE(A::ui(w).qcb_serialport->count(), 2);
     QCOMPARE(A::ui(w).qcb_serialport->currentIndex(), 1);
     QCOMPARE(A::serial_port_name(w), f.simulator().slave_path());

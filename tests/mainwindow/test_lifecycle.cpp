@@ -4,6 +4,7 @@
 
 #include "MW_Morlant_test_access.h"
 #include "MainWindowFixture.h"
+#include "TraceCapture.h"
 
 #include <QApplication>
 #include <QMetaMethod>
@@ -23,6 +24,8 @@ private slots:
     void opens_on_the_settings_page();
     void menu_buttons_switch_pages_and_header();
     void failed_start_up_disables_menu_and_pages();
+    void click_runs_its_slots_in_connection_order_data();
+    void click_runs_its_slots_in_connection_order();
 };
 
 void TestLifecycle::slot_entries_in_declared_order()
@@ -146,6 +149,65 @@ void TestLifecycle::failed_start_up_disables_menu_and_pages()
 
     // The help file is still opened.
     QVERIFY(!A::help(w).get_general_ex().isEmpty());
+}
+
+namespace {
+
+const QString k_out_range = QStringLiteral("MW_Morlant::change_setting_out(QString zero, QString span)");
+const QString k_mode_values = QStringLiteral("MW_Morlant::s_changed_pid_mode_values()");
+const QString k_pid = QStringLiteral("MW_Morlant::s_changed_pid()");
+
+} // namespace
+
+// The regulated-value range is reset at the end of the range slot and the
+// mode's presets are loaded by the PID slot, so their entry lines show
+// which slots a click ran, and in what order.
+void TestLifecycle::click_runs_its_slots_in_connection_order_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QStringList>("slots_run");
+
+    // A flow click takes the medium preset before the flow presets are
+    // loaded.
+    QTest::newRow("flow mode") << "qrb_mode_portata" << QStringList{k_pid, k_out_range, k_mode_values};
+    QTest::newRow("external pressure mode") << "qrb_mode_press_ext" << QStringList{k_out_range, k_mode_values};
+    QTest::newRow("internal pressure mode") << "qrb_mode_press_int" << QStringList{k_out_range, k_mode_values};
+    QTest::newRow("position mode") << "qrb_mode_posizione" << QStringList{k_out_range, k_mode_values};
+    QTest::newRow("external signal 0/5 V") << "qrb_feedback_ext_0_5_v" << QStringList{k_out_range};
+    QTest::newRow("external signal 0/10 V") << "qrb_feedback_ext_0_10_v" << QStringList{k_out_range};
+    QTest::newRow("external signal 4/20 mA") << "qrb_feedback_ext_4_20_mA" << QStringList{k_out_range};
+    QTest::newRow("pid custom") << "qrb_pid_custom" << QStringList{k_pid};
+    QTest::newRow("pid slow") << "qrb_pid_slow" << QStringList{k_pid};
+    QTest::newRow("pid medium") << "qrb_pid_medium" << QStringList{k_pid};
+    QTest::newRow("pid fast") << "qrb_pid_fast" << QStringList{k_pid};
+    QTest::newRow("set point signal") << "qrb_ref_4_20_mA" << QStringList();
+}
+
+void TestLifecycle::click_runs_its_slots_in_connection_order()
+{
+    QFETCH(QString, radio);
+    QFETCH(QStringList, slots_run);
+
+    MainWindowFixture f;
+    MW_Morlant &w = f.window();
+    auto &ui = A::ui(w);
+    ui.qle_settings_insert_password->setText(MainWindowFixture::supervisor_password());
+    ui.qpb_settings_apply_password->click();
+    QCOMPARE(A::access_level(w), 3);
+    QRadioButton *button = w.findChild<QRadioButton *>(radio);
+    QVERIFY(button);
+    QVERIFY(button->isEnabled());
+
+    TraceCapture trace;
+    button->click();
+
+    QStringList seen;
+    for (const QString &line : trace.lines()) {
+        if (line == k_out_range || line == k_mode_values || line == k_pid)
+            seen << line;
+    }
+    QCOMPARE(seen, slots_run);
+    f.closer().expect_none();
 }
 
 QTEST_MAIN(TestLifecycle)

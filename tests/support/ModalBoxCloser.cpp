@@ -89,7 +89,7 @@ void ModalBoxCloser::poll()
 
 void ModalBoxCloser::close_box(QMessageBox *box)
 {
-    m_boxes.append({box->icon(), box->windowTitle(), box->text()});
+    m_boxes.append({box->icon(), box->windowTitle(), box->text(), box->parentWidget()});
     m_closing.append(box);
 
     QAbstractButton *button = box->button(QMessageBox::Ok);

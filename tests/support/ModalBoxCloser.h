@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 // Closes every message box as soon as it shows, so that code which opens
 // modal boxes can run unattended in a test, and remembers what each box
@@ -28,6 +29,8 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title;
         QString text;
+        // The window the box was opened for; null for a box of its own.
+        QPointer<QWidget> parent;
     };
 
     explicit ModalBoxCloser(QObject *parent = nullptr);
