@@ -1,8 +1,8 @@
 #ifndef SERIALINTERFACE_H
 #define SERIALINTERFACE_H
 
-// The device link (Parts 1.101 to 1.104): one serial port to one VQxK
-// regulator, the command exchange and the protocol's vocabulary.
+// The device link: one serial port to one VQxK regulator, the command
+// exchange and the protocol's vocabulary.
 //
 // Every method runs on the calling thread and blocks it. Failures are thrown
 // as std::runtime_error with an English message (8-bit Latin-1 text, "?" for

@@ -72,6 +72,14 @@ QMap<QString, QString> default_values()
     };
 }
 
+const QStringList &feedback_quantities()
+{
+    static const QStringList tokens = {QStringLiteral("ANGOLO"), QStringLiteral("POSIZIONE"),
+                                       QStringLiteral("PRESSIONE"), QStringLiteral("ERRORI"),
+                                       QStringLiteral("ERRORE POSIZIONE")};
+    return tokens;
+}
+
 QString default_datalogger()
 {
     return QStringLiteral(
@@ -168,6 +176,16 @@ struct RegulatorSimulator::Impl
         return best;
     }
 
+    // "FEEDBACK" carries two things: the output signal kind, and, sent with
+    // a quantity token, the quantity the regulator keeps apart and answers
+    // to "GRANDEZZA FEEDBACK". The kind stays what it was.
+    static QString stored_name(const QString &parameter, const QString &value)
+    {
+        if (parameter == QLatin1String("FEEDBACK") && feedback_quantities().contains(value))
+            return QStringLiteral("GRANDEZZA FEEDBACK");
+        return parameter;
+    }
+
     void push(qint64 due, const QByteArray &bytes, bool hangup = false)
     {
         due = std::max(due, last_due);
@@ -246,7 +264,8 @@ struct RegulatorSimulator::Impl
                     reply = parameter.toLatin1() + '=' + value.toLatin1() + '\n';
                 } else if (is_set && !parameter.isEmpty() && parameter != serial_name
                            && parameter != hw_name) {
-                    values[parameter] = text.mid(4 + parameter.size() + 1);
+                    const QString value = text.mid(4 + parameter.size() + 1);
+                    values[stored_name(parameter, value)] = value;
                     reply = "OK\n";
                 } else {
                     reply = refusal;
@@ -391,12 +410,15 @@ struct RegulatorSimulator::Impl
             if (!flush(blocked))
                 return;
 
-            pollfd fds[2] = {{master, short(POLLIN | (blocked ? POLLOUT : 0)), 0},
-                             {wake[0], POLLIN, 0}};
+            // No POLLOUT: should the tty call itself writable while the write
+            // still fails, poll would return at once, again and again, and a
+            // real-time thread would spin. A full queue is looked at again
+            // after a plain 1 ms wait instead.
+            pollfd fds[2] = {{master, POLLIN, 0}, {wake[0], POLLIN, 0}};
             timespec ts{};
             timespec *timeout = nullptr;
             if (blocked) {
-                ts.tv_nsec = 1000000;  // the tty's queue is full: look again soon
+                ts.tv_nsec = 1000000;
                 timeout = &ts;
             } else if (!out.empty()) {
                 const qint64 wait = std::max<qint64>(0, out.front().due - now_ns());

@@ -30,7 +30,11 @@
 //    set_value) that the text after "SET " starts with, followed by a blank
 //    or the end; the rest after that blank is the value (may hold blanks).
 //    "SERIAL" and "REV HW" are read-only (refused). SET "PSW" stores the
-//    password. Values are stored as sent, without validation.
+//    password. Values are stored as sent, without validation, with one
+//    exception: "FEEDBACK" with a feedback-quantity token ("ANGOLO",
+//    "POSIZIONE", "PRESSIONE", "ERRORI", "ERRORE POSIZIONE") stores the
+//    token as "GRANDEZZA FEEDBACK" and keeps the output signal kind that
+//    READ "FEEDBACK" answers.
 //  - READ: the name after "READ " must be known exactly; "SERIAL", "REV HW",
 //    "PSW" and every parameter of the vocabulary (plus "LKI") are known.
 //

@@ -1,8 +1,7 @@
-// The device link (Parts 1.101 to 1.103) against the simulated regulator on a
-// real pseudo-terminal. The computer's own serial ports are never opened: the
-// port list is replaced through PortListHook, and the receive wait of each
-// pass is shortened through LinkTiming (test_default_timing checks the real
-// 4000 ms).
+// The device link against the simulated regulator on a real pseudo-terminal.
+// The computer's own serial ports are never opened: the port list is replaced
+// through PortListHook, and the receive wait of each pass is shortened
+// through LinkTiming (test_default_timing checks the real 4000 ms).
 
 #include "LinkTestHelpers.h"
 #include "PortListHook.h"
@@ -310,8 +309,7 @@ void TestSerialInterface::grammar_data()
     const QByteArray none;
     QTest::newRow("SET plain") << "set" << "MODE" << "PORTATA" << "" << none << "PORTATA";
     QTest::newRow("SET name with a blank") << "set" << "ZERO OUT" << "2.5" << "" << none << "2.5";
-    QTest::newRow("SET value with a blank") << "set" << "FEEDBACK" << "ERRORE POSIZIONE" << "" << none
-                                            << "ERRORE POSIZIONE";
+    QTest::newRow("SET value with a blank") << "set" << "BANDA" << "2 5" << "" << none << "2 5";
     QTest::newRow("SET name and value with blanks")
         << "set" << "GRANDEZZA FEEDBACK" << "ERRORE POSIZIONE" << "" << none << "ERRORE POSIZIONE";
     QTest::newRow("SET empty value") << "set" << "BANDA" << "" << "" << none << "";

@@ -41,6 +41,8 @@ private slots:
     void round_trip_of_every_parameter();
     void round_trip_through_the_link();
     void set_matches_the_longest_name();
+    void feedback_quantity_keeps_the_signal_kind_data();
+    void feedback_quantity_keeps_the_signal_kind();
     void unknown_commands_are_refused();
     void command_log();
     void raw_reply();
@@ -262,6 +264,43 @@ void TestRegulatorSimulator::set_matches_the_longest_name()
     exchange(client, "SET FEEDBACK DIGITALE");
     QCOMPARE(sim.value("FEEDBACK"), QString("DIGITALE"));
     QCOMPARE(exchange(client, "READ ZERO"), QByteArray("READ ZERO\n\rZERO=3 4\n" + end));
+}
+
+void TestRegulatorSimulator::feedback_quantity_keeps_the_signal_kind_data()
+{
+    // "FEEDBACK" sent with a quantity token is the quantity: a later read of
+    // "FEEDBACK" still gives the output signal kind, "GRANDEZZA FEEDBACK" the
+    // quantity. Anything else is the kind.
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("quantity");
+
+    QTest::newRow("kind 0_10") << "0_10" << "0_10" << "";
+    QTest::newRow("kind DIGITALE") << "DIGITALE" << "DIGITALE" << "";
+    QTest::newRow("quantity ANGOLO") << "ANGOLO" << "4_20" << "ANGOLO";
+    QTest::newRow("quantity POSIZIONE") << "POSIZIONE" << "4_20" << "POSIZIONE";
+    QTest::newRow("quantity PRESSIONE") << "PRESSIONE" << "4_20" << "PRESSIONE";
+    QTest::newRow("quantity ERRORI") << "ERRORI" << "4_20" << "ERRORI";
+    QTest::newRow("quantity ERRORE POSIZIONE") << "ERRORE POSIZIONE" << "4_20" << "ERRORE POSIZIONE";
+    QTest::newRow("lower-case quantity is no token") << "pressione" << "pressione" << "";
+}
+
+void TestRegulatorSimulator::feedback_quantity_keeps_the_signal_kind()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, kind);
+    QFETCH(QString, quantity);
+
+    SimulatorFixture f;
+    QVERIFY(f.ok());
+    f.sim().set_value("GRANDEZZA FEEDBACK", QString());
+    SerialInterface link;
+    link.open_port_ex(f.path());
+    link.set_param_ex("FEEDBACK", sent);
+    QCOMPARE(link.get_command_ex("FEEDBACK"), kind);
+    QCOMPARE(link.get_command_ex("GRANDEZZA FEEDBACK"), quantity);
+    QCOMPARE(f.log(), QStringList({"SET FEEDBACK " + sent, "READ FEEDBACK", "READ GRANDEZZA FEEDBACK"}));
+    link.close_port();
 }
 
 void TestRegulatorSimulator::unknown_commands_are_refused()
