@@ -76,6 +76,7 @@ private slots:
     void feedback_quantity();
     void position_mode_reads_feedback_data();
     void position_mode_reads_feedback();
+    void position_mode_with_refused_feedback_read();
     void refused_mode_still_hides_digital_output();
     void position_mode_on_disabled_radio_stores_letter_only();
 };
@@ -316,6 +317,34 @@ void TestAppliers::position_mode_reads_feedback()
     // The row is offered for reading only.
     if (in_position)
         QVERIFY(!ui.qsh_feedback_digital->isEnabled());
+}
+
+void TestAppliers::position_mode_with_refused_feedback_read()
+{
+    MainWindowFixture f;
+    MW_Morlant &w = open_with_device(f);
+    auto &ui = A::ui(w);
+    set_firmware(w, full_min);
+    ui.qrb_mode_posizione->setEnabled(true);
+    ui.qrb_mode_portata->setEnabled(true);
+    QCOMPARE(apply_step(w, QStringLiteral("mode=PORTATA")), QString());
+    f.simulator().set_fault(RegulatorSimulator::Fault::RefuseCommand, QStringLiteral("READ FEEDBACK"));
+    for (QWidget *widget : digital_row(w))
+        widget->show();
+    ui.qrb_feedback_digitale->show();
+    ui.qrb_feedback_errori->show();
+
+    const QString error = apply_step(w, QStringLiteral("mode=POSIZIONE"));
+
+    QCOMPARE(error, QStringLiteral("Error on serial port: Requeste FEEDBACK failed"));
+    // The mode's own PID handler met the same refusal and said so.
+    QCOMPARE(boxes_shown(f), QStringList{error_box(error)});
+    QVERIFY(ui.qrb_mode_posizione->isChecked());
+    QCOMPARE(A::code_mode(w), QStringLiteral("X"));
+    QVERIFY(ui.qrb_feedback_digitale->isHidden());
+    QVERIFY(ui.qrb_feedback_errori->isHidden());
+    for (QWidget *widget : digital_row(w))
+        QVERIFY(widget->isHidden());
 }
 
 void TestAppliers::refused_mode_still_hides_digital_output()

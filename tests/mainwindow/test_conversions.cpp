@@ -97,6 +97,7 @@ private slots:
     void setter_refuses_unknown_token_data();
     void setter_refuses_unknown_token();
     void feedback_setter_runs_feedback_slot_even_for_checked_radio();
+    void token_for_disabled_radio_changes_nothing_data();
     void token_for_disabled_radio_changes_nothing();
 };
 
@@ -263,19 +264,32 @@ void TestConversions::feedback_setter_runs_feedback_slot_even_for_checked_radio(
     QVERIFY(digital_row_shown(w));
 }
 
+void TestConversions::token_for_disabled_radio_changes_nothing_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("disabled");
+
+    QTest::newRow("errors output") << "ERRORI" << "qrb_feedback_errori";
+    QTest::newRow("in-position output") << "DIGITALE" << "qrb_feedback_digitale";
+}
+
 void TestConversions::token_for_disabled_radio_changes_nothing()
 {
+    QFETCH(QString, token);
+    QFETCH(QString, disabled);
     MainWindowFixture f;
     MW_Morlant &w = open_without_device(f);
     auto &ui = A::ui(w);
     ui.qrb_feedback_0_10_v->setEnabled(true);
     A::set_feedback_type_ex(w, QStringLiteral("0_10"));
-    ui.qrb_feedback_errori->setEnabled(false);
+    radio(w, disabled)->setEnabled(false);
 
-    QCOMPARE(error_of([&] { A::set_feedback_type_ex(w, QStringLiteral("ERRORI")); }), QString());
+    QCOMPARE(error_of([&] { A::set_feedback_type_ex(w, token); }), QString());
 
     QVERIFY(ui.qrb_feedback_0_10_v->isChecked());
-    QVERIFY(!ui.qrb_feedback_errori->isChecked());
+    QVERIFY(!radio(w, disabled)->isChecked());
+    // No slot ran: the digital row stays hidden as the 0/10 V click left it.
+    QVERIFY(!digital_row_shown(w));
 }
 
 QTEST_MAIN(TestConversions)

@@ -70,6 +70,8 @@ private slots:
     void feedback_pressure_choice();
     void flow_click_restricts_the_settings_data();
     void flow_click_restricts_the_settings();
+    void mode_click_when_locked_disables_the_presets_data();
+    void mode_click_when_locked_disables_the_presets();
 };
 
 void TestScales::reference_scale_data()
@@ -342,6 +344,42 @@ void TestScales::flow_click_restricts_the_settings()
     QCOMPARE(ui.qsh_out_min->isEnabled(), minimum_editor_back);
     QVERIFY(!ui.qle_out_max->isEnabled());
     QVERIFY(!ui.qsh_out_max->isEnabled());
+}
+
+void TestScales::mode_click_when_locked_disables_the_presets_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<bool>("presets_enabled");
+    QTest::addColumn<bool>("minimum_editor_enabled");
+
+    QTest::newRow("locked, mode") << 0 << "qrb_mode_press_ext" << false << false;
+    QTest::newRow("locked, external signal") << 0 << "qrb_feedback_ext_4_20_mA" << false << false;
+    QTest::newRow("user, mode") << 1 << "qrb_mode_press_ext" << true << true;
+}
+
+void TestScales::mode_click_when_locked_disables_the_presets()
+{
+    QFETCH(int, level);
+    QFETCH(QString, clicked);
+    QFETCH(bool, presets_enabled);
+    QFETCH(bool, minimum_editor_enabled);
+    MainWindowFixture f;
+    MW_Morlant &w = open_without_device(f);
+    auto &ui = A::ui(w);
+    set_firmware(w, 20130000);
+    A::access_level(w) = level;
+    for (QRadioButton *preset : presets(w))
+        preset->setEnabled(true);
+    ui.qle_out_min->setEnabled(false);
+    ui.qsh_out_min->setEnabled(false);
+
+    check_then_click(w, {"qrb_feedback_ext_0_10_v", "qrb_mode_press_ext"}, clicked);
+
+    for (QRadioButton *preset : presets(w))
+        QCOMPARE(preset->isEnabled(), presets_enabled);
+    QCOMPARE(ui.qle_out_min->isEnabled(), minimum_editor_enabled);
+    QCOMPARE(ui.qsh_out_min->isEnabled(), minimum_editor_enabled);
 }
 
 QTEST_MAIN(TestScales)
