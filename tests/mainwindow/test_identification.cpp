@@ -71,6 +71,7 @@ private slots:
     void probe_without_any_port();
     void probe_without_answer();
     void probe_skips_a_port_that_does_not_open();
+    void probe_drops_a_device_failing_a_later_read();
     void probe_finds_device_behind_silent_port();
 };
 
@@ -285,6 +286,22 @@ void TestIdentification::probe_skips_a_port_that_does_not_open()
     QCOMPARE(A::serial_port_name(w), f.simulator().slave_path());
     // The first read followed the identification.
     QVERIFY(f.simulator().command_log().contains(QStringLiteral("READ MODE")));
+}
+
+void TestIdentification::probe_drops_a_device_failing_a_later_read()
+{
+    MainWindowFixture f;
+    f.simulator().set_firmware(QStringLiteral("20150601"));
+    f.simulator().set_fault(Fault::RefuseCommand, QStringLiteral("SERIAL"));
+    MW_Morlant &w = f.window();
+
+    expect_warning(f.closer(), w, QStringLiteral("Morlant VQxK not found or COM busy"));
+    QVERIFY(A::serial_port_name(w).isEmpty());
+    QCOMPARE(link_error(w), QStringLiteral("Serial Port not Open"));
+    // What the device reported before the failure stays on show.
+    QCOMPARE(A::firmware_number(w), 20150601);
+    QVERIFY(!f.simulator().command_log().contains(QStringLiteral("READ PSW")));
+    QVERIFY(!f.simulator().command_log().contains(QStringLiteral("READ MODE")));
 }
 
 // On the real receive wait: a port without a device costs the probe its
