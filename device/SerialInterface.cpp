@@ -41,6 +41,15 @@ bool is_password_command(const QString &command)
                               + QLatin1Char(' '));
 }
 
+// The command as an error message may show it: a password sent as a bare
+// command keeps out of the message like everywhere else.
+QString shown_command(const QString &command)
+{
+    if (is_password_command(command) && command.startsWith(QLatin1String("SET ")))
+        return QLatin1String("SET ") + QLatin1String(password_name);
+    return command;
+}
+
 // Waits up to ms for input, returning at once when bytes are already waiting
 // in the port's read buffer (QSerialPort::waitForReadyRead would otherwise
 // wait for further bytes). Only a slow or silent device costs the time-out.
@@ -264,7 +273,8 @@ QString SerialInterface::get_raw_command_ex(const QString &command)
         qDebug() << reply;
 
     if (reply.contains(QLatin1String(refusal_marker)))
-        throw make_error(QStringLiteral("Error on serial port: Requeste ") + command + QStringLiteral(" failed"));
+        throw make_error(QStringLiteral("Error on serial port: Requeste ") + shown_command(command)
+                         + QStringLiteral(" failed"));
     if (!reply.endsWith(QLatin1String(end_marker)))
         throw make_error(QStringLiteral("Error on serial port: Response ") + (hide ? QString() : reply)
                          + QStringLiteral(" not recognised"));

@@ -673,6 +673,17 @@ void TestSerialInterface::password_never_reaches_trace_or_message()
     QVERIFY(!trace.text().contains("5555"));
     QVERIFY(!trace.text().contains("PSW"));
 
+    // A password sent as a bare command stays out of the trace and of the
+    // refusal.
+    trace.clear();
+    f.sim().clear_faults();
+    f.sim().set_fault(Fault::RefuseCommand, "PSW");
+    QCOMPARE(error_of([&] { link.get_raw_command_ex("SET PSW 2468"); }),
+             QString("Error on serial port: Requeste SET PSW failed"));
+    QCOMPARE(f.sim().password(), QString("5555"));  // the refused SET stored nothing
+    QVERIFY(!trace.text().contains("2468"));
+    QVERIFY(!trace.contains("\tsend char: "));
+
     // Other commands keep their texts in the trace.
     trace.clear();
     link.get_command_ex("MODE");
