@@ -36,6 +36,19 @@ QString message_of(const std::exception &e)
     return QString::fromLatin1(e.what());
 }
 
+// Runs a save or load dialog with the settings both share; the first file
+// chosen, or "" when the dialog was cancelled or named none.
+QString run_cfg_dialog(QFileDialog &dialog, const QString &name_filter)
+{
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(name_filter);
+    dialog.setViewMode(QFileDialog::Detail);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
 } // namespace
 
 void MW_Morlant::s_save_configuration()
@@ -76,17 +89,12 @@ void MW_Morlant::s_save_configuration()
 
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("xml"));
-    dialog.setNameFilter(tr("Cfg File (*.xml)"));
-    dialog.setViewMode(QFileDialog::Detail);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty())
+    const QString path = run_cfg_dialog(dialog, tr("Cfg File (*.xml)"));
+    if (path.isEmpty())
         return;
 
-    const Chosen_file target = chosen_file(files.first());
+    const Chosen_file target = chosen_file(path);
     try {
         cfg.save_ex(target.dir, target.name);
     } catch (const std::exception &e) {
@@ -100,16 +108,11 @@ void MW_Morlant::s_load_configuration()
     User_cfg_file cfg;
     try {
         QFileDialog dialog(this);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(tr("Cfg File (*.xml)"));
-        dialog.setViewMode(QFileDialog::Detail);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        const QStringList files = dialog.selectedFiles();
-        if (files.isEmpty())
+        const QString path = run_cfg_dialog(dialog, tr("Cfg File (*.xml)"));
+        if (path.isEmpty())
             return;
 
-        const Chosen_file source = chosen_file(files.first());
+        const Chosen_file source = chosen_file(path);
         cfg.init_ex(source.dir, source.name);
 
         // A disabled radio button ignores a click, so the appliers need the

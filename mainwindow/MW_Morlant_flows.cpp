@@ -32,19 +32,28 @@ QString message_of(const std::exception &e)
     return QString::fromLatin1(e.what());
 }
 
+// Every flow starts here: the wait cursor goes up, and when no regulator
+// was found `refuse` runs between two arrows and the flow goes no further.
+template <typename Refuse>
+bool start_flow(const QString &port_name, Refuse refuse)
+{
+    set_wait_cursor();
+    if (!port_name.isEmpty())
+        return true;
+    set_arrow_cursor();
+    refuse();
+    set_arrow_cursor();
+    return false;
+}
+
 } // namespace
 
 void MW_Morlant::s_read_all_settings(bool toopen)
 {
     qDebug() << "MW_Morlant::s_read_all_settings()";
-    set_wait_cursor();
-
-    if (m_serial_port_name.isEmpty()) {
-        set_arrow_cursor();
-        show_error_message(QString::fromLatin1(no_com_found));
-        set_arrow_cursor();
+    auto refuse = [this] { show_error_message(QString::fromLatin1(no_com_found)); };
+    if (!start_flow(m_serial_port_name, refuse))
         return;
-    }
 
     set_settings_enabled(true);
 
@@ -123,15 +132,13 @@ void MW_Morlant::s_read_all_settings(bool toopen)
 void MW_Morlant::s_read_all_parameters()
 {
     qDebug() << "MW_Morlant::s_read_all_parameters()";
-    set_wait_cursor();
-
-    if (m_serial_port_name.isEmpty()) {
-        set_arrow_cursor();
+    // No password check on this exit, but the order code is rebuilt.
+    auto refuse = [this] {
         show_error_message(tr("No COM Found."));
         update_order_code();
-        set_arrow_cursor();
+    };
+    if (!start_flow(m_serial_port_name, refuse))
         return;
-    }
 
     set_parameters_update_enabled(true);
 
@@ -168,14 +175,9 @@ void MW_Morlant::s_read_all_parameters()
 
 void MW_Morlant::s_send_all_settings()
 {
-    set_wait_cursor();
-
-    if (m_serial_port_name.isEmpty()) {
-        set_arrow_cursor();
-        show_error_message(QString::fromLatin1(no_com_found));
-        set_arrow_cursor();
+    auto refuse = [this] { show_error_message(QString::fromLatin1(no_com_found)); };
+    if (!start_flow(m_serial_port_name, refuse))
         return;
-    }
 
     const auto &names = m_serial_interface.m_commands;
     const auto &quantities = m_serial_interface.m_feedback_values;
@@ -234,15 +236,12 @@ void MW_Morlant::s_send_all_settings()
 
 void MW_Morlant::s_send_all_parameters()
 {
-    set_wait_cursor();
-
-    if (m_serial_port_name.isEmpty()) {
-        set_arrow_cursor();
+    auto refuse = [this] {
         show_error_message(QString::fromLatin1(no_com_found));
         update_order_code();
-        set_arrow_cursor();
+    };
+    if (!start_flow(m_serial_port_name, refuse))
         return;
-    }
 
     const auto &names = m_serial_interface.m_commands;
     auto send = [this](const QString &name, const QString &value) { m_serial_interface.set_param_ex(name, value); };
