@@ -8,10 +8,16 @@
 #include "ModalBoxCloser.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QFile>
+#include <QHash>
 #include <QList>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 namespace flows_test {
 
@@ -20,6 +26,7 @@ namespace flows_test {
 inline QString old_firmware() { return QStringLiteral("20140101"); }
 inline QString position_firmware() { return QStringLiteral("20150101"); }
 inline QString full_firmware() { return QStringLiteral("20150601"); }
+inline QString at_position_firmware() { return QStringLiteral("20140915"); }
 inline QString no_lki_firmware() { return QStringLiteral("20160410"); }
 inline QString lki_firmware() { return QStringLiteral("20160411"); }
 
@@ -115,6 +122,71 @@ inline void apply_password(MW_Morlant &w, const QString &password)
     ui.qle_settings_insert_password->setText(password);
     ui.qpb_settings_apply_password->click();
 }
+
+// Notes, for each message box as it shows, its text and the cursor the
+// user sees over it: "text | wait", "text | arrow" (the override cursor on
+// top), or "text | none".
+class Box_cursor_watch : public QObject
+{
+public:
+    Box_cursor_watch() { qApp->installEventFilter(this); }
+    ~Box_cursor_watch() override { qApp->removeEventFilter(this); }
+
+    QStringList seen() const { return m_seen; }
+
+    static QString line(const QString &text, const QString &cursor) { return text + QStringLiteral(" | ") + cursor; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto *box = qobject_cast<QMessageBox *>(watched))
+            m_seen << line(box->text(), cursor_name());
+        return false;
+    }
+
+private:
+    static QString cursor_name()
+    {
+        const QCursor *cursor = QApplication::overrideCursor();
+        if (!cursor)
+            return QStringLiteral("none");
+        switch (cursor->shape()) {
+        case Qt::WaitCursor:
+            return QStringLiteral("wait");
+        case Qt::ArrowCursor:
+            return QStringLiteral("arrow");
+        default:
+            return QStringLiteral("other");
+        }
+    }
+
+    QStringList m_seen;
+};
+
+// Translates the given texts of the main window's own context, as an
+// installed translation would; installed for its lifetime.
+class Window_translation : public QTranslator
+{
+public:
+    explicit Window_translation(const QHash<QString, QString> &texts) : m_texts(texts)
+    {
+        QCoreApplication::installTranslator(this);
+    }
+    ~Window_translation() override { QCoreApplication::removeTranslator(this); }
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (QByteArray(context) != "MW_Morlant")
+            return QString();
+        return m_texts.value(QString::fromLatin1(source));
+    }
+
+private:
+    QHash<QString, QString> m_texts;
+};
 
 } // namespace flows_test
 

@@ -48,6 +48,8 @@ private slots:
     void parameters_read_failing();
     void no_regulator_data();
     void no_regulator();
+    void cursor_under_each_box_data();
+    void cursor_under_each_box();
 };
 
 void TestFlowsRead::settings_read_from_its_button()
@@ -56,10 +58,14 @@ void TestFlowsRead::settings_read_from_its_button()
     MW_Morlant &w = started(f);
     auto &ui = A::ui(w);
     set_values(f.simulator(), "PKP=2;SPAN OUT=8;POWER OFF=DX;TERMICO=TEMPORANEO");
+    QCOMPARE(A::access_level(w), 0);
+    // Typed, not applied: the read's password check makes it count.
+    ui.qle_settings_insert_password->setText(MainWindowFixture::supervisor_password());
 
     ui.qpb_settings_read_all->click();
 
     QCOMPARE(box_lines(f.closer().take()), QStringList{success_box("Success on Read Settings.")});
+    QCOMPARE(A::access_level(w), 3);
     QCOMPARE(f.simulator().command_log(), wire(settings_reads));
     QCOMPARE(ui.qle_pkp->text(), QStringLiteral("2"));
     QCOMPARE(ui.qle_out_max->text(), QStringLiteral("8"));
@@ -95,11 +101,14 @@ void TestFlowsRead::settings_read_failing_midway()
     auto &ui = A::ui(w);
     set_values(f.simulator(), "SPAN OUT=8;POWER OFF=DX");
     f.simulator().set_fault(RegulatorSimulator::Fault::RefuseCommand, QStringLiteral("READ SPAN REF"));
+    ui.qle_settings_insert_password->setText(MainWindowFixture::supervisor_password());
 
     ui.qpb_settings_read_all->click();
 
     QCOMPARE(box_lines(f.closer().take()),
              QStringList{error_box("Error on serial port: Requeste SPAN REF failed")});
+    // The password check belongs to the read's successful end only.
+    QCOMPARE(A::access_level(w), 0);
     QCOMPARE(f.simulator().command_log().last(), QStringLiteral("READ SPAN REF"));
     // Applied before the failure and kept; nothing after it.
     QCOMPARE(ui.qle_out_max->text(), QStringLiteral("8"));
@@ -160,19 +169,22 @@ void TestFlowsRead::no_regulator_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("order_code");
+    QTest::addColumn<QString>("message");
 
     // The parameters page's flows rebuild the order code (here from the
-    // template's defaults); the settings page's do not.
-    QTest::newRow("settings read") << "qpb_settings_read_all" << "VQXW";
-    QTest::newRow("parameters read") << "qpb_parameters_read_all" << "VQPK4-7Y-5-D-00";
-    QTest::newRow("settings send") << "qpb_settings_send_all" << "VQXW";
-    QTest::newRow("parameters send") << "qpb_parameters_send_all" << "VQPK4-7Y-5-D-00";
+    // template's defaults); the settings page's do not. Only the parameters
+    // read looks its message up in the window's translation.
+    QTest::newRow("settings read") << "qpb_settings_read_all" << "VQXW" << "No COM Found.";
+    QTest::newRow("parameters read") << "qpb_parameters_read_all" << "VQPK4-7Y-5-D-00" << "Nessuna COM trovata.";
+    QTest::newRow("settings send") << "qpb_settings_send_all" << "VQXW" << "No COM Found.";
+    QTest::newRow("parameters send") << "qpb_parameters_send_all" << "VQPK4-7Y-5-D-00" << "No COM Found.";
 }
 
 void TestFlowsRead::no_regulator()
 {
     QFETCH(QString, button);
     QFETCH(QString, order_code);
+    QFETCH(QString, message);
 
     MainWindowFixture f;
     f.without_ports();
@@ -183,14 +195,68 @@ void TestFlowsRead::no_regulator()
     // now drop the level to 0.
     ui.qle_settings_insert_password->setText(QStringLiteral("wrong"));
 
+    Window_translation translation({{QStringLiteral("No COM Found."), QStringLiteral("Nessuna COM trovata.")}});
+    Box_cursor_watch watch;
+
     auto *target = w.findChild<QAbstractButton *>(button);
     QVERIFY(target);
     QVERIFY(target->isEnabled());
     target->click();
 
-    QCOMPARE(box_lines(f.closer().take()), QStringList{error_box("No COM Found.")});
+    QCOMPARE(box_lines(f.closer().take()), QStringList{error_box(message)});
+    QCOMPARE(watch.seen(), QStringList{Box_cursor_watch::line(message, "arrow")});
     QCOMPARE(ui.ql_code->text(), order_code);
     QCOMPARE(A::access_level(w), 3);
+    QVERIFY(arrow_on_top());
+}
+
+void TestFlowsRead::cursor_under_each_box_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("expected");
+
+    const QString refused_span_ref = QStringLiteral("Error on serial port: Requeste SPAN REF failed");
+    // The settings read started from its own button shows its error while
+    // the wait cursor is still up; every other box comes under the arrow.
+    QTest::newRow("settings read failing")
+        << "qpb_settings_read_all" << "READ SPAN REF" << Box_cursor_watch::line(refused_span_ref, "wait");
+    QTest::newRow("settings read succeeding")
+        << "qpb_settings_read_all" << QString() << Box_cursor_watch::line("Success on Read Settings.", "arrow");
+    QTest::newRow("parameters read failing in the nested settings read")
+        << "qpb_parameters_read_all" << "READ SPAN REF" << Box_cursor_watch::line(refused_span_ref, "arrow");
+    QTest::newRow("parameters read succeeding")
+        << "qpb_parameters_read_all" << QString()
+        << Box_cursor_watch::line("Success on Read Parameters and Settings.", "arrow");
+    QTest::newRow("settings send failing")
+        << "qpb_settings_send_all" << "ZERO OUT"
+        << Box_cursor_watch::line("Error on serial port: Set ZERO OUT failed", "arrow");
+    QTest::newRow("parameters send failing")
+        << "qpb_parameters_send_all" << "RIFERIMENTO"
+        << Box_cursor_watch::line("Error on serial port: Set RIFERIMENTO failed", "arrow");
+}
+
+// The flows put the wait cursor up and the arrow on top at each exit; the
+// arrow stays on top once they are done.
+void TestFlowsRead::cursor_under_each_box()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, refused);
+    QFETCH(QString, expected);
+
+    MainWindowFixture f;
+    MW_Morlant &w = started(f);
+    apply_password(w, MainWindowFixture::supervisor_password());
+    if (!refused.isEmpty())
+        f.simulator().set_fault(RegulatorSimulator::Fault::RefuseCommand, refused);
+    Box_cursor_watch watch;
+
+    auto *target = w.findChild<QAbstractButton *>(button);
+    QVERIFY(target);
+    target->click();
+
+    QCOMPARE(f.closer().take().size(), 1);
+    QCOMPARE(watch.seen(), QStringList{expected});
     QVERIFY(arrow_on_top());
 }
 

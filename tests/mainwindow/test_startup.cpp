@@ -14,6 +14,8 @@ namespace {
 const char *const identification = "REV FIRMWARE|READ SERIAL|READ REV HW|READ PSW";
 const char *const parameters = "READ RIFERIMENTO|READ FEEDBACK_ESTERNO|READ SENSORE_INTERNO|READ MODE";
 const char *const ranges = "READ SPAN OUT|READ ZERO OUT|READ SPAN REF|READ ZERO REF|READ POWER OFF";
+// The values every row starts from, besides the simulator's own.
+const char *const base_values = "LKI=0.3;ZERO REF=0;SPAN REF=100";
 
 QString join(std::initializer_list<const char *> parts)
 {
@@ -45,6 +47,8 @@ void TestStartup::reads_the_regulator_data()
     QTest::addColumn<QString>("mode_radio");
     QTest::addColumn<QString>("output_radio");
     QTest::addColumn<QString>("kp");
+    QTest::addColumn<QString>("kc");
+    QTest::addColumn<QString>("ky");
     QTest::addColumn<QString>("lki");
     QTest::addColumn<QString>("order_code");
 
@@ -54,32 +58,45 @@ void TestStartup::reads_the_regulator_data()
         << lki_firmware() << QString()
         << join({identification, parameters, "READ GRANDEZZA FEEDBACK|READ FEEDBACK|READ TERMICO",
                  "READ PKC|READ PKD|READ PKI|READ PKP", ranges})
-        << "qrb_mode_press_int" << "qrb_feedback_4_20_mA" << "1.5" << "0.000" << "VQPK4-7Y-5-D-00";
+        << "qrb_mode_press_int" << "qrb_feedback_4_20_mA" << "1.5" << "1" << "0.000" << "0.000" << "VQPK4-7Y-5-D-00";
 
     QTest::newRow("external pressure, old firmware")
         << old_firmware() << "MODE=PRESSIONE_ESTERNO;RIFERIMENTO=0_10;FEEDBACK=0_10"
         << join({"REV FIRMWARE", parameters, "READ FEEDBACK|READ FEEDBACK",
                  "READ PKD|READ PKI|READ PKP", ranges})
-        << "qrb_mode_press_ext" << "qrb_feedback_0_10_v" << "1.5" << "0.000" << "VQPK4-7Y-2-2-00";
+        << "qrb_mode_press_ext" << "qrb_feedback_0_10_v" << "1.5" << "0.000" << "0.000" << "0.000" << "VQPK4-7Y-2-2-00";
 
+    // In flow mode no gain is read: the fields keep the template's values.
     QTest::newRow("flow, lki firmware")
         << lki_firmware() << "MODE=PORTATA;RIFERIMENTO=0_10"
         << join({identification, parameters, "READ GRANDEZZA FEEDBACK|READ FEEDBACK|READ TERMICO", ranges})
-        << "qrb_mode_portata" << "qrb_feedback_4_20_mA" << "1.500" << "0.000" << "VQWK4-7Y-2-A-00";
+        << "qrb_mode_portata" << "qrb_feedback_4_20_mA" << "1.500" << "1.000" << "0.000" << "0.000" << "VQWK4-7Y-2-A-00";
+
+    QTest::newRow("flow, old firmware: no gain read")
+        << old_firmware() << "MODE=PORTATA;RIFERIMENTO=0_10"
+        << join({"REV FIRMWARE", parameters, "READ FEEDBACK|READ FEEDBACK", ranges})
+        << "qrb_mode_portata" << "qrb_feedback_4_20_mA" << "1.500" << "1.000" << "0.000" << "0.000" << "VQWK4-7Y-2-A-00";
+
+    // Equal to the position revision counts as reaching it: TERMICO is read.
+    QTest::newRow("internal pressure, firmware at the position revision")
+        << at_position_firmware() << QString()
+        << join({identification, parameters, "READ FEEDBACK|READ FEEDBACK|READ TERMICO",
+                 "READ PKD|READ PKI|READ PKP", ranges})
+        << "qrb_mode_press_int" << "qrb_feedback_4_20_mA" << "1.5" << "0.000" << "0.000" << "0.000" << "VQPK4-7Y-5-D-00";
 
     QTest::newRow("position, lki firmware")
         << lki_firmware() << "MODE=POSIZIONE;FEEDBACK_ESTERNO=4_20;RIFERIMENTO=0_10;FEEDBACK=0_10"
         << join({identification, parameters, "READ FEEDBACK|READ FEEDBACK",
                  "READ GRANDEZZA FEEDBACK|READ FEEDBACK|READ TERMICO",
                  "READ LKI|READ LKY|READ LKC|READ LKV|READ LKA|READ LKP", ranges})
-        << "qrb_mode_posizione" << "qrb_feedback_0_10_v" << "2.5" << "0.3" << "VQXK4-7Y-2-5-00";
+        << "qrb_mode_posizione" << "qrb_feedback_0_10_v" << "2.5" << "1" << "0.5" << "0.3" << "VQXK4-7Y-2-5-00";
 
     QTest::newRow("position, firmware 20160410 reads no lki")
         << no_lki_firmware() << "MODE=POSIZIONE;FEEDBACK_ESTERNO=4_20;RIFERIMENTO=0_10;FEEDBACK=0_10"
         << join({identification, parameters, "READ FEEDBACK|READ FEEDBACK",
                  "READ GRANDEZZA FEEDBACK|READ FEEDBACK|READ TERMICO",
                  "READ LKY|READ LKC|READ LKV|READ LKA|READ LKP", ranges})
-        << "qrb_mode_posizione" << "qrb_feedback_0_10_v" << "2.5" << "0.000" << "VQXK4-7Y-2-5-00";
+        << "qrb_mode_posizione" << "qrb_feedback_0_10_v" << "2.5" << "1" << "0.5" << "0.000" << "VQXK4-7Y-2-5-00";
 
     // Equal to the full revision: kc is read, but the quantity comes from
     // FEEDBACK, which needs a revision strictly above it.
@@ -88,21 +105,21 @@ void TestStartup::reads_the_regulator_data()
         << join({identification, parameters, "READ FEEDBACK|READ FEEDBACK",
                  "READ FEEDBACK|READ FEEDBACK|READ TERMICO",
                  "READ LKY|READ LKC|READ LKV|READ LKA|READ LKP", ranges})
-        << "qrb_mode_posizione" << "qrb_feedback_0_10_v" << "2.5" << "0.000" << "VQXK4-7Y-5-4-00";
+        << "qrb_mode_posizione" << "qrb_feedback_0_10_v" << "2.5" << "1" << "0.5" << "0.000" << "VQXK4-7Y-5-4-00";
 
     QTest::newRow("position, below the full revision")
         << position_firmware() << "MODE=POSIZIONE;FEEDBACK_ESTERNO=4_20;FEEDBACK=0_10"
         << join({identification, parameters, "READ FEEDBACK|READ FEEDBACK",
                  "READ FEEDBACK|READ FEEDBACK|READ TERMICO",
                  "READ LKY|READ LKV|READ LKA|READ LKP", ranges})
-        << "qrb_mode_posizione" << "qrb_feedback_0_10_v" << "2.5" << "0.000" << "VQXK4-7Y-5-5-00";
+        << "qrb_mode_posizione" << "qrb_feedback_0_10_v" << "2.5" << "0.000" << "0.5" << "0.000" << "VQXK4-7Y-5-5-00";
 
     QTest::newRow("in-position output, full firmware")
         << lki_firmware() << "FEEDBACK=DIGITALE;RANGE ERRORE=2.5"
         << join({identification, parameters, "READ GRANDEZZA FEEDBACK|READ FEEDBACK",
                  "READ GRANDEZZA FEEDBACK|READ RANGE ERRORE|READ TERMICO",
                  "READ PKC|READ PKD|READ PKI|READ PKP", ranges})
-        << "qrb_mode_press_int" << "qrb_feedback_digitale" << "1.5" << "0.000" << "VQPK4-7Y-5-D-00";
+        << "qrb_mode_press_int" << "qrb_feedback_digitale" << "1.5" << "1" << "0.000" << "0.000" << "VQPK4-7Y-5-D-00";
 
     // The quantity is read twice: once to compare, once to apply.
     QTest::newRow("errors output, full firmware")
@@ -110,13 +127,22 @@ void TestStartup::reads_the_regulator_data()
         << join({identification, parameters, "READ GRANDEZZA FEEDBACK|READ FEEDBACK",
                  "READ GRANDEZZA FEEDBACK|READ GRANDEZZA FEEDBACK|READ TERMICO",
                  "READ PKC|READ PKD|READ PKI|READ PKP", ranges})
-        << "qrb_mode_press_int" << "qrb_feedback_errori" << "1.5" << "0.000" << "VQPK4-7Y-5-D-00";
+        << "qrb_mode_press_int" << "qrb_feedback_errori" << "1.5" << "1" << "0.000" << "0.000" << "VQPK4-7Y-5-D-00";
+
+    // Equal to the full revision: the quantity is read to tell In-Position
+    // from Errors, and kc is read.
+    QTest::newRow("in-position output, firmware at the full revision")
+        << full_firmware() << "FEEDBACK=DIGITALE;RANGE ERRORE=2.5"
+        << join({identification, parameters, "READ FEEDBACK",
+                 "READ FEEDBACK|READ GRANDEZZA FEEDBACK|READ RANGE ERRORE|READ TERMICO",
+                 "READ PKC|READ PKD|READ PKI|READ PKP", ranges})
+        << "qrb_mode_press_int" << "qrb_feedback_digitale" << "1.5" << "1" << "0.000" << "0.000" << "VQPK4-7Y-5-D-00";
 
     QTest::newRow("in-position output, below the full revision")
         << position_firmware() << "FEEDBACK=DIGITALE"
         << join({identification, parameters, "READ FEEDBACK|READ FEEDBACK|READ RANGE ERRORE|READ TERMICO",
                  "READ PKD|READ PKI|READ PKP", ranges})
-        << "qrb_mode_press_int" << "qrb_feedback_digitale" << "1.5" << "0.000" << "VQPK4-7Y-5-D-00";
+        << "qrb_mode_press_int" << "qrb_feedback_digitale" << "1.5" << "0.000" << "0.000" << "0.000" << "VQPK4-7Y-5-D-00";
 }
 
 void TestStartup::reads_the_regulator()
@@ -127,11 +153,14 @@ void TestStartup::reads_the_regulator()
     QFETCH(QString, mode_radio);
     QFETCH(QString, output_radio);
     QFETCH(QString, kp);
+    QFETCH(QString, kc);
+    QFETCH(QString, ky);
     QFETCH(QString, lki);
     QFETCH(QString, order_code);
 
     MainWindowFixture f;
     f.simulator().set_firmware(firmware);
+    set_values(f.simulator(), QString::fromLatin1(base_values));
     set_values(f.simulator(), values);
     MW_Morlant &w = f.window();
     auto &ui = A::ui(w);
@@ -142,6 +171,8 @@ void TestStartup::reads_the_regulator()
     QCOMPARE(checked_mode(w), mode_radio);
     QCOMPARE(checked_output(w), output_radio);
     QCOMPARE(ui.qle_pkp->text(), kp);
+    QCOMPARE(ui.qle_pkc->text(), kc);
+    QCOMPARE(ui.qle_pky->text(), ky);
     QCOMPARE(ui.qle_lki->text(), lki);
     QCOMPARE(ui.ql_code->text(), order_code);
     QCOMPARE(ui.qle_out_min->text(), QStringLiteral("0"));
