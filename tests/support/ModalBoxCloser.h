@@ -26,6 +26,13 @@ class ModalBoxCloser : public QObject
 public:
     struct Box
     {
+        Box() = default;
+        Box(QMessageBox::Icon icon_, const QString &title_, const QString &text_,
+            QWidget *parent_ = nullptr)
+            : icon(icon_), title(title_), text(text_), parent(parent_)
+        {
+        }
+
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title;
         QString text;
