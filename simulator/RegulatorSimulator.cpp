@@ -38,6 +38,9 @@ qint64 now_ns()
         .count();
 }
 
+// One consistent regulator: internal pressure on a 0/10 bar sensor, set
+// point and output 4/20 mA, the whole range on both scales, gains within the
+// limits of their mode.
 QMap<QString, QString> default_values()
 {
     return {
@@ -50,13 +53,13 @@ QMap<QString, QString> default_values()
         {QStringLiteral("LKV"), QStringLiteral("0.2")},
         {QStringLiteral("LKC"), QStringLiteral("1")},
         {QStringLiteral("LKY"), QStringLiteral("0.5")},
-        {QStringLiteral("LKI"), QStringLiteral("0.3")},
+        {QStringLiteral("LKI"), QStringLiteral("0.05")},
         {QStringLiteral("ANALOG OUT"), QStringLiteral("5")},
         {QStringLiteral("BANDA"), QStringLiteral("1")},
         {QStringLiteral("ZERO OUT"), QStringLiteral("0")},
         {QStringLiteral("SPAN OUT"), QStringLiteral("10")},
-        {QStringLiteral("ZERO REF"), QStringLiteral("0")},
-        {QStringLiteral("SPAN REF"), QStringLiteral("100")},
+        {QStringLiteral("ZERO REF"), QStringLiteral("4")},
+        {QStringLiteral("SPAN REF"), QStringLiteral("16")},
         {QStringLiteral("POWER OFF"), QStringLiteral("ZERO")},
         {QStringLiteral("TERMICO"), QStringLiteral("PERMANENTE")},
         {QStringLiteral("GRANDEZZA FEEDBACK"), QStringLiteral("PRESSIONE")},

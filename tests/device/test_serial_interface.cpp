@@ -161,7 +161,7 @@ void TestSerialInterface::open_and_close()
 
     // Reopening works, on the same simulator.
     link.open_port_ex(f.path());
-    QCOMPARE(link.get_command_ex("SPAN REF"), QString("100"));
+    QCOMPARE(link.get_command_ex("SPAN REF"), QString("16"));
     link.close_port();
 }
 

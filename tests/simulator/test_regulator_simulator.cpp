@@ -1,6 +1,7 @@
 // The simulated regulator on its pseudo-terminal: talked to with plain POSIX
 // reads and writes (PtyClient) and, for round trips, with the device link.
 
+#include "Default_cfg_reader.h"
 #include "PtyClient.h"
 #include "RegulatorSimulator.h"
 #include "SerialInterface.h"
@@ -34,6 +35,7 @@ class TestRegulatorSimulator : public QObject
 private slots:
     void start_and_stop();
     void defaults();
+    void defaults_form_one_valid_regulator();
     void echo();
     void reply_layouts();
     void line_ends();
@@ -114,8 +116,8 @@ void TestRegulatorSimulator::defaults()
     QCOMPARE(sim.value("TERMICO"), QString("PERMANENTE"));
     QCOMPARE(sim.value("ZERO OUT"), QString("0"));
     QCOMPARE(sim.value("SPAN OUT"), QString("10"));
-    QCOMPARE(sim.value("ZERO REF"), QString("0"));
-    QCOMPARE(sim.value("SPAN REF"), QString("100"));
+    QCOMPARE(sim.value("ZERO REF"), QString("4"));
+    QCOMPARE(sim.value("SPAN REF"), QString("16"));
     QCOMPARE(sim.value("RANGE ERRORE"), QString("1"));
     QCOMPARE(sim.value("ANALOG OUT"), QString("5"));
     QCOMPARE(sim.value("PKP"), QString("1.5"));
@@ -129,6 +131,61 @@ void TestRegulatorSimulator::defaults()
     for (const QString &name : link.m_commands.all())
         QVERIFY2(RegulatorSimulator::parameter_names().contains(name), qPrintable(name));
     QVERIFY(RegulatorSimulator::parameter_names().contains("LKI"));
+}
+
+// The demo shows the defaults to a newcomer: each range lies on the scale of
+// its signal, and every gain is within the shipped limits of its mode.
+void TestRegulatorSimulator::defaults_form_one_valid_regulator()
+{
+    const RegulatorSimulator sim;
+    auto number = [&sim](const char *name) { return sim.value(name).toDouble(); };
+    const QMap<QString, QPair<double, double>> reference_scales = {
+        {"0_10", {0, 10}}, {"10_10", {-10, 10}}, {"4_20", {4, 20}}};
+    const QMap<QString, QPair<double, double>> sensor_scales = {
+        {"0_10", {0, 10}}, {"0_1", {0, 1}}, {"0_250", {0, 250}}, {"1_1", {-1, 1}}};
+
+    QCOMPARE(sim.value("MODE"), QString("PRESSIONE_INTERNO"));
+    QVERIFY(reference_scales.contains(sim.value("RIFERIMENTO")));
+    QVERIFY(sensor_scales.contains(sim.value("SENSORE_INTERNO")));
+    const auto reference = reference_scales.value(sim.value("RIFERIMENTO"));
+    const auto output = sensor_scales.value(sim.value("SENSORE_INTERNO"));
+    QVERIFY(number("ZERO REF") >= reference.first);
+    QVERIFY(number("SPAN REF") > 0);
+    QVERIFY(number("ZERO REF") + number("SPAN REF") <= reference.second);
+    QVERIFY(number("ZERO OUT") >= output.first);
+    QVERIFY(number("SPAN OUT") > 0);
+    QVERIFY(number("ZERO OUT") + number("SPAN OUT") <= output.second);
+    QVERIFY(number("ANALOG OUT") >= output.first && number("ANALOG OUT") <= output.second);
+    QVERIFY(number("RANGE ERRORE") >= 0 && number("RANGE ERRORE") <= 100);
+
+    Default_cfg_reader limits;
+    try {
+        limits.init_ex(QStringLiteral(VQXK_DATA_DIR "/VQxKConfigurator_absolute_max_values.xml"));
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+    struct Gains
+    {
+        QString key;
+        QStringList names;  // kp, ki, kd, kc, ky; empty: not a gain of the mode
+    };
+    const QList<Gains> modes = {
+        {"PRESSIONE_INTERNO_" + sim.value("SENSORE_INTERNO"), {"PKP", "PKI", "PKD", "PKC", ""}},
+        {"POSIZIONE", {"LKP", "LKA", "LKV", "LKC", "LKY"}}};
+    for (const Gains &mode : modes) {
+        float low[5], high[5];
+        limits.get_pid_min_values_ex(mode.key, low[0], low[1], low[2], low[3], low[4]);
+        limits.get_pid_max_values_ex(mode.key, high[0], high[1], high[2], high[3], high[4]);
+        for (int i = 0; i < 5; ++i) {
+            const QString &name = mode.names.at(i);
+            if (name.isEmpty())
+                continue;
+            const float gain = sim.value(name).toFloat();
+            QVERIFY2(gain >= low[i] && gain <= high[i], qPrintable(name + " " + sim.value(name)));
+        }
+    }
+    // lki has fixed limits, 0 to 0.1.
+    QVERIFY2(sim.value("LKI").toFloat() >= 0 && sim.value("LKI").toFloat() <= 0.1f, qPrintable(sim.value("LKI")));
 }
 
 void TestRegulatorSimulator::echo()
