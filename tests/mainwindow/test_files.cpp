@@ -60,6 +60,8 @@ private slots:
     void save_write_failing_keeps_the_target();
     void load_failing_data();
     void load_failing();
+    void dialog_filter_translated_data();
+    void dialog_filter_translated();
 };
 
 void TestFiles::save_then_load_round_trip()
@@ -348,6 +350,34 @@ void TestFiles::load_failing()
     QCOMPARE(checked_of({ui.qrb_ref_0_10_v, ui.qrb_ref_m10p10_v, ui.qrb_ref_4_20_mA}), reference);
     QCOMPARE(checked_of({ui.qrb_pow_off_zero, ui.qrb_pow_off_dx, ui.qrb_pow_off_sx}), poweroff);
     QCOMPARE(A::access_level(w), 3);
+}
+
+void TestFiles::dialog_filter_translated_data()
+{
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("save") << "qpb_save_cfg";
+    QTest::newRow("load") << "qpb_load_cfg";
+}
+
+// The name filter is looked up in the window's translation.
+void TestFiles::dialog_filter_translated()
+{
+    QFETCH(QString, button);
+
+    MainWindowFixture f;
+    MW_Morlant &w = started(f);
+    Window_translation translation({{QStringLiteral("Cfg File (*.xml)"), QStringLiteral("File di configurazione (*.xml)")}});
+    FileDialogAnswerer answerer;
+
+    answerer.cancel();
+    auto *target = w.findChild<QAbstractButton *>(button);
+    QVERIFY(target);
+    target->click();
+
+    QCOMPARE(f.closer().take().size(), 0);
+    QCOMPARE(answerer.dialogs().size(), 1);
+    QCOMPARE(answerer.dialogs().at(0).name_filters, QStringList{QStringLiteral("File di configurazione (*.xml)")});
 }
 
 QTEST_MAIN(TestFiles)

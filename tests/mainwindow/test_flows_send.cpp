@@ -156,6 +156,17 @@ void TestFlowsSend::settings_send_data()
         << join({"SET FEEDBACK DIGITALE|SET RANGE ERRORE 2.5|SET PKP 1.5|SET PKI 0.5|SET PKD 0.1",
                  ranges_sent});
 
+    // Equal to a minimum revision counts as reaching it.
+    QTest::newRow("in-position output at the position revision")
+        << at_position_firmware() << "FEEDBACK=DIGITALE;RANGE ERRORE=2.5" << supervisor() << QString()
+        << join({"SET FEEDBACK DIGITALE|SET RANGE ERRORE 2.5|SET PKP 1.5|SET PKI 0.5|SET PKD 0.1",
+                 ranges_sent});
+
+    QTest::newRow("errors output at the full revision")
+        << full_firmware() << "FEEDBACK=DIGITALE;GRANDEZZA FEEDBACK=ERRORI" << supervisor() << QString()
+        << join({"SET FEEDBACK DIGITALE|SET FEEDBACK ERRORI",
+                 "SET PKP 1.5|SET PKI 0.5|SET PKD 0.1|SET PKC 1", ranges_sent, "SET TERMICO TEMPORANEO"});
+
     QTest::newRow("errors output, full firmware")
         << lki_firmware() << "FEEDBACK=DIGITALE;GRANDEZZA FEEDBACK=ERRORI" << supervisor() << QString()
         << join({"SET FEEDBACK DIGITALE|SET FEEDBACK ERRORI",
@@ -196,12 +207,16 @@ void TestFlowsSend::settings_send()
     }
     f.simulator().clear_log();
     const QString code_before = ui.ql_code->text();
+    // A password check would now take the level away; the send runs none.
+    const int level_before = A::access_level(w);
+    ui.qle_settings_insert_password->setText(QStringLiteral("wrong"));
 
     ui.qpb_settings_send_all->click();
 
     QCOMPARE(box_lines(f.closer().take()), QStringList{success_box("Success on Send Settings.")});
     QCOMPARE(f.simulator().command_log(), wire(expected_wire));
     QCOMPARE(ui.ql_code->text(), code_before);
+    QCOMPARE(A::access_level(w), level_before);
 }
 
 void TestFlowsSend::settings_send_stops_at_kp_data()
@@ -309,12 +324,15 @@ void TestFlowsSend::parameters_send_failing_at_mode()
     f.simulator().set_fault(RegulatorSimulator::Fault::RefuseCommand, QStringLiteral("MODE"));
     f.simulator().clear_log();
     ui.ql_code->setText(QString());
+    // Only the read-back would check the password; it is never reached.
+    ui.qle_settings_insert_password->setText(QStringLiteral("wrong"));
 
     ui.qpb_parameters_send_all->click();
 
     QCOMPARE(box_lines(f.closer().take()), QStringList{error_box("Error on serial port: Set MODE failed")});
     QCOMPARE(f.simulator().command_log(), wire("SET RIFERIMENTO 4_20|SET MODE PRESSIONE_INTERNO"));
     QCOMPARE(ui.ql_code->text(), QStringLiteral("VQPK4-7Y-5-D-00"));
+    QCOMPARE(A::access_level(w), 3);
 }
 
 QTEST_MAIN(TestFlowsSend)
