@@ -287,9 +287,6 @@ void TestFlowsSend::parameters_send()
     f.closer().expect_none();
     apply_password(w, supervisor());
     f.simulator().clear_log();
-    // A regulator takes "FEEDBACK PRESSIONE" as the quantity and keeps its
-    // output kind; the simulator would store it over the kind.
-    f.simulator().set_raw_reply(QStringLiteral("READ FEEDBACK"), "FEEDBACK=4_20\nREADY\n\r");
     // Changed on the regulator meanwhile: the read-back brings it in.
     set_values(f.simulator(), "SPAN OUT=7;POWER OFF=DX");
     ui.ql_code->setText(QString());
