@@ -14,6 +14,7 @@
 // thread runs at real-time priority where allowed (as a regulator answers
 // whatever the host does); --no-realtime keeps it a normal thread.
 
+#include "bench_quiet.h"
 #include "PortListHook.h"
 #include "RegulatorSimulator.h"
 #include "SerialInterface.h"
@@ -32,17 +33,8 @@
 
 namespace {
 
-class NullBuffer : public std::streambuf
-{
-protected:
-    int overflow(int c) override { return c; }
-};
-
-void quiet_handler(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
+using bench::NullBuffer;
+using bench::quiet_handler;
 
 double wall_s()
 {

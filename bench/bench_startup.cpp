@@ -25,6 +25,7 @@
 // first window under 400 ms, peak memory under 80 MB. The trace and the
 // pass counter are discarded unless --trace is given.
 
+#include "bench_quiet.h"
 #include "MW_Morlant.h"
 #include "PortListHook.h"
 #include "RegulatorSimulator.h"
@@ -65,17 +66,8 @@ const double read_target = 1.3;
 const double first_window_target_ms = 400;
 const double memory_target_mb = 80;
 
-class NullBuffer : public std::streambuf
-{
-protected:
-    int overflow(int c) override { return c; }
-};
-
-void quiet_handler(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
+using bench::NullBuffer;
+using bench::quiet_handler;
 
 qint64 steady_ns()
 {

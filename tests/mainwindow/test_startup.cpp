@@ -15,7 +15,7 @@ const char *const identification = "REV FIRMWARE|READ SERIAL|READ REV HW|READ PS
 const char *const parameters = "READ RIFERIMENTO|READ FEEDBACK_ESTERNO|READ SENSORE_INTERNO|READ MODE";
 const char *const ranges = "READ SPAN OUT|READ ZERO OUT|READ SPAN REF|READ ZERO REF|READ POWER OFF";
 // The values every row starts from, besides the simulator's own.
-const char *const base_values = "LKI=0.3;ZERO REF=0;SPAN REF=100";
+const char *const base_values = "LKI=0.07;ZERO REF=5;SPAN REF=10";
 
 QString join(std::initializer_list<const char *> parts)
 {
@@ -89,7 +89,7 @@ void TestStartup::reads_the_regulator_data()
         << join({identification, parameters, "READ FEEDBACK|READ FEEDBACK",
                  "READ GRANDEZZA FEEDBACK|READ FEEDBACK|READ TERMICO",
                  "READ LKI|READ LKY|READ LKC|READ LKV|READ LKA|READ LKP", ranges})
-        << "qrb_mode_posizione" << "qrb_feedback_0_10_v" << "2.5" << "1" << "0.5" << "0.3" << "VQXK4-7Y-2-5-00";
+        << "qrb_mode_posizione" << "qrb_feedback_0_10_v" << "2.5" << "1" << "0.5" << "0.07" << "VQXK4-7Y-2-5-00";
 
     QTest::newRow("position, firmware 20160410 reads no lki")
         << no_lki_firmware() << "MODE=POSIZIONE;FEEDBACK_ESTERNO=4_20;RIFERIMENTO=0_10;FEEDBACK=0_10"
@@ -176,7 +176,7 @@ void TestStartup::reads_the_regulator()
     QCOMPARE(ui.qle_lki->text(), lki);
     QCOMPARE(ui.ql_code->text(), order_code);
     QCOMPARE(ui.qle_out_min->text(), QStringLiteral("0"));
-    QCOMPARE(ui.qle_reference_min->text(), QStringLiteral("0"));
+    QCOMPARE(ui.qle_reference_min->text(), QStringLiteral("5"));
     QVERIFY(ui.qsw_menu_choice->isEnabled());
     QVERIFY(ui.qsw_menu_pages->isEnabled());
     QCOMPARE(A::serial_port_name(w), f.simulator().slave_path());
