@@ -50,6 +50,17 @@ QString shown_command(const QString &command)
     return command;
 }
 
+// The protocol speaks 7-bit ASCII; anything else would reach the device
+// cut short and mangled.
+bool is_ascii(const QString &command)
+{
+    for (const QChar c : command) {
+        if (c.unicode() > 0x7f)
+            return false;
+    }
+    return true;
+}
+
 // Waits up to ms for input, returning at once when bytes are already waiting
 // in the port's read buffer (QSerialPort::waitForReadyRead would otherwise
 // wait for further bytes). Only a slow or silent device costs the time-out.
@@ -186,6 +197,9 @@ QString SerialInterface::send_and_recv_msg_ex(const QString &command)
 
     if (!m_is_open)
         throw make_error(QStringLiteral("Serial Port not Open"));
+    if (!is_ascii(command))
+        throw make_error(QStringLiteral("Error on serial port: Command ") + shown_command(command)
+                         + QStringLiteral(" is not ASCII"));
 
     const bool hide = is_password_command(command);
     if (hide)
@@ -196,7 +210,7 @@ QString SerialInterface::send_and_recv_msg_ex(const QString &command)
     m_port.clear(QSerialPort::AllDirections);
     QByteArray buffer;
 
-    const QByteArray bytes = command.toUtf8();
+    const QByteArray bytes = command.toLatin1();
     for (int i = 0; i < command.length(); ++i) {
         const char byte = bytes.at(i);
         m_port.write(&byte, 1);

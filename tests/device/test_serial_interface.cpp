@@ -45,6 +45,8 @@ private slots:
     void refusals_data();
     void refusals();
     void refusal_ends_the_loop_before_the_end_marker();
+    void non_ascii_command_is_refused_before_any_byte_data();
+    void non_ascii_command_is_refused_before_any_byte();
     void reply_in_pieces_is_collected_across_passes();
     void reply_in_pieces_can_run_out_of_passes();
     void nul_byte_hides_the_end_marker();
@@ -401,8 +403,6 @@ void TestSerialInterface::refusals_data()
                                           << "Error on serial port: Requeste NOPE CMD failed";
     QTest::newRow("bare refused") << "raw" << "REV FIRMWARE" << "REV FIRMWARE"
                                   << "Error on serial port: Requeste REV FIRMWARE failed";
-    QTest::newRow("outside Latin-1 in the message") << "raw" << "TEST\u20ac" << ""
-                                                    << "Error on serial port: Requeste TEST? failed";
 }
 
 void TestSerialInterface::refusals()
@@ -432,6 +432,60 @@ void TestSerialInterface::refusals()
 
     // The link goes on working.
     QCOMPARE(link.get_command_ex("TERMICO"), QString("PERMANENTE"));
+    link.close_port();
+}
+
+void TestSerialInterface::non_ascii_command_is_refused_before_any_byte_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+
+    const QString a_umlaut = QString::fromUtf8("\xc3\xa4");
+    const QString e_acute = QString::fromUtf8("\xc3\xa9");
+    QTest::newRow("SET value with a Latin-1 letter")
+        << "set" << "PKP" << "1,5" + a_umlaut
+        << "Error on serial port: Command SET PKP 1,5" + a_umlaut + " is not ASCII";
+    QTest::newRow("SET password: the value stays out")
+        << "set" << "PSW" << "p" + a_umlaut + "ss" << "Error on serial port: Command SET PSW is not ASCII";
+    QTest::newRow("READ name") << "read" << "MODE" + e_acute << ""
+                               << "Error on serial port: Command READ MODE" + e_acute + " is not ASCII";
+    QTest::newRow("bare command outside Latin-1") << "raw" << "TEST\u20ac" << ""
+                                                  << "Error on serial port: Command TEST? is not ASCII";
+}
+
+void TestSerialInterface::non_ascii_command_is_refused_before_any_byte()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, argument);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+
+    SimulatorFixture f;
+    QVERIFY(f.ok());
+    f.sim().set_password("7319");
+    SerialInterface link;
+    link.open_port_ex(f.path());
+    f.sim().clear_log();
+
+    TraceCapture trace;
+    if (kind == "set")
+        QCOMPARE(error_of([&] { link.set_param_ex(argument, value); }), expected);
+    else if (kind == "read")
+        QCOMPARE(error_of([&] { link.get_command_ex(argument); }), expected);
+    else
+        QCOMPARE(error_of([&] { link.get_raw_command_ex(argument); }), expected);
+
+    QTest::qWait(50);
+    QCOMPARE(f.sim().bytes_rx(), qint64(0));
+    QVERIFY(!trace.contains("\tsend string: "));
+    if (!value.isEmpty())
+        QVERIFY(!trace.text().contains(value));
+    QCOMPARE(f.sim().password(), QString("7319"));
+    QVERIFY(SerialInterfaceInspector::is_open(link));
+    QCOMPARE(link.get_command_ex("TERMICO"), QString("PERMANENTE"));
+    QCOMPARE(f.log(), QStringList{"READ TERMICO"});
     link.close_port();
 }
 

@@ -328,6 +328,9 @@ void TestAccess::save_failure_keeps_level_data()
     QTest::newRow("supervisor password kept out of the regulator")
         << "supervisor" << MainWindowFixture::supervisor_password()
         << "The supervisor password cannot be stored in the regulator.";
+    // Sent cut short, it would lock the user out at the next identification.
+    QTest::newRow("letter outside ASCII") << "non-ascii" << QString::fromUtf8("pass\xc3\xa4")
+                                          << "Error on serial port: Command SET PSW is not ASCII";
 }
 
 void TestAccess::save_failure_keeps_level()
@@ -362,7 +365,7 @@ void TestAccess::save_failure_keeps_level()
     QCOMPARE(f.simulator().password(), k_stored);
     QCOMPARE(A::password_saved(w), k_stored);
     QCOMPARE(A::access_level(w), 1);
-    if (case_name == QLatin1String("supervisor"))
+    if (case_name == QLatin1String("supervisor") || case_name == QLatin1String("non-ascii"))
         QVERIFY(f.simulator().command_log().isEmpty());
     QVERIFY(!trace.text().contains(typed));
     QVERIFY(!trace.text().contains(k_stored));

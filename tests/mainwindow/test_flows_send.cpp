@@ -5,6 +5,7 @@
 #include "test_flows_helpers.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QtTest>
@@ -93,8 +94,8 @@ class TestFlowsSend : public QObject
 private slots:
     void settings_send_data();
     void settings_send();
-    void settings_send_stops_at_kp_data();
-    void settings_send_stops_at_kp();
+    void settings_send_stops_at_first_failure_data();
+    void settings_send_stops_at_first_failure();
     void parameters_send_data();
     void parameters_send();
     void parameters_send_failing_at_mode();
@@ -219,39 +220,53 @@ void TestFlowsSend::settings_send()
     QCOMPARE(A::access_level(w), level_before);
 }
 
-void TestFlowsSend::settings_send_stops_at_kp_data()
+void TestFlowsSend::settings_send_stops_at_first_failure_data()
 {
-    QTest::addColumn<QString>("typed_kp");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("refused_by_regulator");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("expected_wire");
 
-    QTest::newRow("kp outside its limits") << "11" << false << "Error on pid kp value"
-                                           << "SET FEEDBACK 4_20|SET FEEDBACK PRESSIONE";
-    QTest::newRow("kp refused by the regulator") << "2" << true << "Error on serial port: Set PKP failed"
-                                                 << "SET FEEDBACK 4_20|SET FEEDBACK PRESSIONE|SET PKP 2";
+    const QString a_umlaut = QString::fromUtf8("\xc3\xa4");
+    const QString before_gains = QStringLiteral("SET FEEDBACK 4_20|SET FEEDBACK PRESSIONE");
+    QTest::newRow("kp outside its limits") << "qle_pkp" << "11" << false << "Error on pid kp value"
+                                           << before_gains;
+    QTest::newRow("kp refused by the regulator") << "qle_pkp" << "2" << true
+                                                 << "Error on serial port: Set PKP failed"
+                                                 << before_gains + "|SET PKP 2";
+    // Counts as 0, within the limits, and so reaches the link, which refuses it whole.
+    QTest::newRow("kp with a letter outside ASCII")
+        << "qle_pkp" << "1,5" + a_umlaut << false
+        << "Error on serial port: Command SET PKP 1,5" + a_umlaut + " is not ASCII" << before_gains;
+    QTest::newRow("output minimum with a letter outside ASCII")
+        << "qle_out_min" << "0" + a_umlaut << false
+        << "Error on serial port: Command SET ZERO OUT 0" + a_umlaut + " is not ASCII"
+        << before_gains + "|SET PKP 1.5|SET PKI 0.5|SET PKD 0.1|SET LKI 0.000|SET PKC 1";
 }
 
 // The first failure ends the run: what went before stays sent, nothing
 // after it goes out.
-void TestFlowsSend::settings_send_stops_at_kp()
+void TestFlowsSend::settings_send_stops_at_first_failure()
 {
-    QFETCH(QString, typed_kp);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
     QFETCH(bool, refused_by_regulator);
     QFETCH(QString, message);
     QFETCH(QString, expected_wire);
 
     MainWindowFixture f;
     MW_Morlant &w = f.window();
-    auto &ui = A::ui(w);
     f.closer().expect_none();
     apply_password(w, supervisor());
-    ui.qle_pkp->setText(typed_kp);
+    auto *line_edit = w.findChild<QLineEdit *>(edit);
+    QVERIFY(line_edit);
+    line_edit->setText(typed);
     if (refused_by_regulator)
         f.simulator().set_fault(RegulatorSimulator::Fault::RefuseCommand, QStringLiteral("PKP"));
     f.simulator().clear_log();
 
-    ui.qpb_settings_send_all->click();
+    A::ui(w).qpb_settings_send_all->click();
 
     QCOMPARE(box_lines(f.closer().take()), QStringList{error_box(message)});
     QCOMPARE(f.simulator().command_log(), wire(expected_wire));
