@@ -1,6 +1,7 @@
 #include "Default_cfg_reader.h"
 
 #include "Cfg_document.h"
+#include "Text_number.h"
 
 #include <QDebug>
 
@@ -47,9 +48,7 @@ int Default_cfg_reader::get_mode_position_rev_min_ex()
 
 float Default_cfg_reader::read_coefficient_ex(const QString &name, QDomElement &level)
 {
-    bool ok = false;
-    const float value = get_attribute_ex(name, &level).toFloat(&ok);
-    return ok ? value : 0.0f;
+    return text_number::to_float(get_attribute_ex(name, &level));
 }
 
 void Default_cfg_reader::get_pid_values_ex(const QString &key, const QString &level,

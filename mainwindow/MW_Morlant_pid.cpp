@@ -1,5 +1,7 @@
 #include "MW_Morlant.h"
 
+#include "Text_number.h"
+
 #include <QDebug>
 
 #include <initializer_list>
@@ -35,8 +37,7 @@ QString preset_text(float value)
 
 QString checked_gain_ex(QLineEdit *edit, float min, float max, const char *message)
 {
-    const float value = edit->text().toFloat();
-    if (value < min || value > max)
+    if (!text_number::within(text_number::to_float(edit->text()), min, max))
         throw std::runtime_error(message);
     return edit->text();
 }

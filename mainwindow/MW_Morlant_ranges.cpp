@@ -1,5 +1,7 @@
 #include "MW_Morlant.h"
 
+#include "Text_number.h"
+
 #include <QDebug>
 
 #include <cmath>
@@ -17,7 +19,7 @@ QString number(double value)
 // Texts are read as the device writes them: 32-bit, 0 when not a number.
 double number_of(const QString &text)
 {
-    return double(text.toFloat());
+    return double(text_number::to_float(text));
 }
 
 // A quotient the slider cannot take (too large, infinite, not a number, as
@@ -96,7 +98,7 @@ void MW_Morlant::s_zero_out_text_value_changed()
     const double value = number_of(typed);
     const double lower = double(m_out_min) - 1.1 * double(m_out_max);
     const double upper = 1.1 * double(m_out_max);
-    if (value < lower || value > upper) {
+    if (!text_number::within(value, lower, upper)) {
         m_ui.qle_out_min->setText(value_of(m_ui.qsh_out_min->value(), m_out_min, m_out_max));
         return;
     }
@@ -112,7 +114,7 @@ void MW_Morlant::s_span_out_text_value_changed()
     const double value = number_of(typed);
     const double lower = number_of(m_ui.qle_out_min->text());
     const double upper = 1.1 * double(m_out_max);
-    if (value < lower || value > upper) {
+    if (!text_number::within(value, lower, upper)) {
         m_ui.qle_out_max->setText(value_of(m_ui.qsh_out_max->value(), m_out_min, m_out_max));
         return;
     }
@@ -124,7 +126,7 @@ void MW_Morlant::s_zero_ref_text_value_changed()
 {
     const QString typed = m_ui.qle_reference_min->text();
     const double value = number_of(typed);
-    if (value < double(m_ref_min) || value > double(m_ref_max)) {
+    if (!text_number::within(value, double(m_ref_min), double(m_ref_max))) {
         m_ui.qle_reference_min->setText(
             value_of(m_ui.qsh_reference_min->value(), m_ref_min, m_ref_max));
         return;
@@ -140,7 +142,7 @@ void MW_Morlant::s_span_ref_text_value_changed()
     const QString typed = m_ui.qle_reference_max->text();
     const double value = number_of(typed);
     const double lower = number_of(m_ui.qle_reference_min->text());
-    if (value < lower || value > double(m_ref_max)) {
+    if (!text_number::within(value, lower, double(m_ref_max))) {
         m_ui.qle_reference_max->setText(
             value_of(m_ui.qsh_reference_max->value(), m_ref_min, m_ref_max));
         return;
@@ -227,10 +229,11 @@ void MW_Morlant::s_read_act_analog_value()
         const QString reading = m_serial_interface.get_command_ex(
             m_serial_interface.m_commands.analog_out);
         const double value = number_of(reading);
-        if (value > 1.1 * double(m_out_max))
+        // Written so that a value or bound that is not a number fails.
+        if (!(value <= 1.1 * double(m_out_max)))
             throw error(QStringLiteral("Error on analog value: ") + reading
                         + QStringLiteral(" > max output "));
-        if (value < double(m_out_min) - 1.1 * double(m_out_max))
+        if (!(value >= double(m_out_min) - 1.1 * double(m_out_max)))
             throw error(QStringLiteral("Error on analog value: ") + reading
                         + QStringLiteral(" < min output "));
         qDebug().noquote() << "MW_Morlant::s_read_act_analog_value() " << reading;

@@ -212,6 +212,10 @@ void TestDefaultCfgReader::coefficient_text_converts_data()
     QTest::newRow("word reads 0") << QByteArray("fast") << 0.0f;
     QTest::newRow("empty reads 0") << QByteArray("") << 0.0f;
     QTest::newRow("beyond float range reads 0") << QByteArray("1e39") << 0.0f;
+    QTest::newRow("below float range reads 0") << QByteArray("-1e39") << 0.0f;
+    QTest::newRow("nan reads 0") << QByteArray("nan") << 0.0f;
+    QTest::newRow("inf reads 0") << QByteArray("inf") << 0.0f;
+    QTest::newRow("-inf reads 0") << QByteArray("-inf") << 0.0f;
 }
 
 void TestDefaultCfgReader::coefficient_text_converts()

@@ -516,6 +516,13 @@ void TestPid::gain_check_data()
     QTest::newRow("ki below") << "ki" << 0.0f << 2.0f << "-0.1" << "Error on pid ki value";
     QTest::newRow("kd no number within limits") << "kd" << 0.0f << 1.0f << "abc" << "";
     QTest::newRow("kc no number outside limits") << "kc" << 1.0f << 2.0f << "abc" << "Error on pid kc value";
+    // Qt reads these as numbers; they count as 0 like any other non-number.
+    QTest::newRow("kp nan outside limits") << "kp" << 1.0f << 2.0f << "nan" << "Error on pid kp value";
+    QTest::newRow("ki NaN outside limits") << "ki" << 1.0f << 2.0f << "NaN" << "Error on pid ki value";
+    QTest::newRow("kd inf within limits") << "kd" << -1.0f << 1.0f << "inf" << "";
+    QTest::newRow("kd -inf within limits") << "kd" << -1.0f << 1.0f << "-inf" << "";
+    QTest::newRow("kc beyond the float range, within limits") << "kc" << 0.0f << 2.0f << "1e39" << "";
+    QTest::newRow("lki nan") << "lki" << 0.0f << 0.0f << "nan" << "";
     QTest::newRow("ky equal limits") << "ky" << 0.5f << 0.5f << "0.5" << "";
     QTest::newRow("ky limits still zero") << "ky" << 0.0f << 0.0f << "0.001" << "Error on pid ky value";
     QTest::newRow("lki 0.1") << "lki" << 0.0f << 0.0f << "0.1" << "";

@@ -110,6 +110,11 @@ void TestRanges::typed_entry_data()
     QTest::newRow("set-point maximum above its scale") << "reference" << true << 4.0f << 20.0f << QStringList{"20.5"} << "20" << 10000;
     QTest::newRow("set-point maximum 50.006 truncates") << "reference" << true << 0.0f << 100.0f << QStringList{"50.006"} << "50.006" << 5000;
     QTest::newRow("text that is no number counts as 0") << "output" << false << 0.0f << 10.0f << QStringList{"abc"} << "abc" << 0;
+    // Qt reads these as numbers; here they count as 0, like any other non-number.
+    QTest::newRow("set-point minimum nan, 0 below the scale") << "reference" << false << 4.0f << 20.0f << QStringList{"nan"} << "4" << 0;
+    QTest::newRow("output minimum nan, 0 within its bounds") << "output" << false << 4.0f << 20.0f << QStringList{"nan"} << "nan" << 0;
+    QTest::newRow("output maximum inf, 0 within its bounds") << "output" << true << -10.0f << 10.0f << QStringList{"inf"} << "inf" << 5000;
+    QTest::newRow("set-point maximum beyond the float range") << "reference" << true << -10.0f << 10.0f << QStringList{"1e39"} << "1e39" << 5000;
 }
 
 void TestRanges::typed_entry()
@@ -232,6 +237,8 @@ void TestRanges::zero_and_span_fill_the_editors_data()
     QTest::newRow("output 0..10, inside") << "output" << 0.0f << 10.0f << "2.5" << "5" << "2.5" << "7.5" << 2500 << 7500;
     QTest::newRow("output zero kept as written") << "output" << 0.0f << 10.0f << "2.50" << "5" << "2.50" << "7.5" << 2500 << 7500;
     QTest::newRow("output zero no number") << "output" << 0.0f << 100.0f << "abc" << "50" << "abc" << "50" << 0 << 5000;
+    QTest::newRow("output zero beyond the float range") << "output" << 0.0f << 100.0f << "1e39" << "50" << "1e39" << "50" << 0 << 5000;
+    QTest::newRow("set point span nan") << "reference" << 4.0f << 20.0f << "8" << "nan" << "8" << "8" << 2500 << 2500;
     QTest::newRow("set point -10..10, whole scale") << "reference" << -10.0f << 10.0f << "-10" << "20" << "-10" << "10" << 0 << 10000;
     QTest::newRow("set point 4..20, inside") << "reference" << 4.0f << 20.0f << "8" << "4" << "8" << "12" << 2500 << 5000;
     QTest::newRow("set point sum in six digits") << "reference" << 0.0f << 10.0f << "0.1" << "0.2" << "0.1" << "0.3" << 100 << 300;
@@ -309,6 +316,8 @@ void TestRanges::span_from_the_editors_data()
     QTest::newRow("output 0.1 to 0.3") << "output" << "0.1" << "0.3" << "0.2";
     QTest::newRow("output 4 to 20") << "output" << "4" << "20" << "16";
     QTest::newRow("output minimum no number") << "output" << "abc" << "5" << "5";
+    QTest::newRow("output minimum beyond the float range") << "output" << "1e39" << "5" << "5";
+    QTest::newRow("set point maximum inf") << "reference" << "2" << "inf" << "-2";
     QTest::newRow("set point -10 to 10") << "reference" << "-10" << "10" << "20";
     QTest::newRow("set point 0.1 to 0.3") << "reference" << "0.1" << "0.3" << "0.2";
 }
@@ -419,6 +428,12 @@ void TestRanges::analog_reading_data()
                                                  << "Error on analog value: 1.1 > max output " << "0" << "1";
     QTest::newRow("below the minimum's bound") << -1.0f << 1.0f << false << "-2.2"
                                                << "Error on analog value: -2.2 < min output " << "-1" << "1";
+    // Counts as 0, like any reading that is not a number.
+    QTest::newRow("nan, 0 above 1.1 times a negative maximum") << -20.0f << -10.0f << false << "nan"
+                                                               << "Error on analog value: nan > max output "
+                                                               << "-20" << "-10";
+    QTest::newRow("nan, 0 within the bounds") << 4.0f << 20.0f << false << "nan" << "" << "nan" << "20";
+    QTest::newRow("inf, 0 within the bounds") << 0.0f << 10.0f << true << "inf" << "" << "0" << "inf";
 }
 
 void TestRanges::analog_reading()
