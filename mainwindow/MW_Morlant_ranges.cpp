@@ -195,8 +195,10 @@ QString MW_Morlant::get_span_ref_value()
 
 void MW_Morlant::set_feedback_digital_value(const QString &value)
 {
+    // Rounded, not truncated: many two-decimal values lie just below their
+    // decimal as 32-bit floats, and would come back one step lower.
     m_ui.qsh_feedback_digital->setValue(
-        to_position(std::trunc(number_of(value) * slider_steps / 100)));
+        to_position(std::round(number_of(value) * slider_steps / 100)));
 }
 
 void MW_Morlant::s_feedback_digital_slider_changed(int position)

@@ -36,6 +36,17 @@ QByteArray template_with(const QByteArray &from, const QByteArray &to)
     return content;
 }
 
+// Opens a saved configuration with the file reader: the error, or empty.
+QString open_saved(User_cfg_file &saved, const QString &path)
+{
+    try {
+        saved.init_ex(QString(), path);
+    } catch (const std::exception &e) {
+        return QString::fromLatin1(e.what());
+    }
+    return QString();
+}
+
 void write(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -51,6 +62,7 @@ class TestFiles : public QObject
 
 private slots:
     void save_then_load_round_trip();
+    void digital_range_survives_save_and_load();
     void save_cancelled();
     void load_cancelled();
     void save_suffix_data();
@@ -97,11 +109,7 @@ void TestFiles::save_then_load_round_trip()
     QCOMPARE(log.filter(QStringLiteral("SET ")).size(), 0);
 
     User_cfg_file saved;
-    try {
-        saved.init_ex(QString(), path);
-    } catch (const std::exception &e) {
-        QFAIL(e.what());
-    }
+    QCOMPARE(open_saved(saved, path), QString());
     QCOMPARE(saved.get_feedback_ex(), QStringLiteral("DIGITALE"));
     QCOMPARE(saved.get_grandezza_feedback_ex(), QStringLiteral("ERRORI"));
     QCOMPARE(saved.get_mode_ex(), QStringLiteral("PRESSIONE_ESTERNO"));
@@ -162,6 +170,39 @@ void TestFiles::save_then_load_round_trip()
     QVERIFY(ui.qrb_errore_termico_temporaneo->isChecked());
     QCOMPARE(ui.ql_code->text(), code_before);
     QCOMPARE(A::access_level(w), 3);
+}
+
+// 0.29 lies just below its decimal as a 32-bit float: the label, the saved
+// file and the window after loading must all still say 0.29.
+void TestFiles::digital_range_survives_save_and_load()
+{
+    MainWindowFixture f;
+    set_values(f.simulator(), "FEEDBACK=DIGITALE;RANGE ERRORE=0.29");
+    MW_Morlant &w = started(f);
+    auto &ui = A::ui(w);
+    QCOMPARE(ui.ql_feedback_digital_act_value->text(), QStringLiteral("0.29"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("valve.xml"));
+    FileDialogAnswerer answerer;
+
+    answerer.choose(path);
+    ui.qpb_save_cfg->click();
+
+    QCOMPARE(f.closer().take().size(), 0);
+    User_cfg_file saved;
+    QCOMPARE(open_saved(saved, path), QString());
+    QCOMPARE(saved.get_digital_range_error_ex(), QStringLiteral("0.29"));
+
+    set_values(f.simulator(), "RANGE ERRORE=5");
+    ui.qpb_settings_read_all->click();
+    QCOMPARE(f.closer().take().size(), 1);
+    QCOMPARE(ui.ql_feedback_digital_act_value->text(), QStringLiteral("5"));
+
+    answerer.choose(path);
+    ui.qpb_load_cfg->click();
+
+    QCOMPARE(f.closer().take().size(), 0);
+    QCOMPARE(ui.ql_feedback_digital_act_value->text(), QStringLiteral("0.29"));
 }
 
 // The regulator has been read, but nothing is written and no box shows.

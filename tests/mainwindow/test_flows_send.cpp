@@ -157,6 +157,12 @@ void TestFlowsSend::settings_send_data()
         << join({"SET FEEDBACK DIGITALE|SET RANGE ERRORE 2.5|SET PKP 1.5|SET PKI 0.5|SET PKD 0.1",
                  ranges_sent});
 
+    // 0.29 lies just below its decimal as a 32-bit float.
+    QTest::newRow("in-position range goes back as read")
+        << position_firmware() << "FEEDBACK=DIGITALE;RANGE ERRORE=0.29" << supervisor() << QString()
+        << join({"SET FEEDBACK DIGITALE|SET RANGE ERRORE 0.29|SET PKP 1.5|SET PKI 0.5|SET PKD 0.1",
+                 ranges_sent});
+
     // Equal to a minimum revision counts as reaching it.
     QTest::newRow("in-position output at the position revision")
         << at_position_firmware() << "FEEDBACK=DIGITALE;RANGE ERRORE=2.5" << supervisor() << QString()

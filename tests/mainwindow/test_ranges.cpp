@@ -77,6 +77,7 @@ private slots:
     void span_from_the_editors();
     void digital_feedback_value_data();
     void digital_feedback_value();
+    void every_two_decimal_value_comes_back_unchanged();
     void digital_feedback_row_follows_output_kind_data();
     void digital_feedback_row_follows_output_kind();
     void analog_reading_data();
@@ -346,13 +347,15 @@ void TestRanges::digital_feedback_value_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("label");
 
-    QTest::newRow("0.29 just below in 32 bits") << "0.29" << 28 << "0.28";
+    QTest::newRow("0.29, just below in 32 bits") << "0.29" << 29 << "0.29";
     QTest::newRow("50") << "50" << 5000 << "50";
-    QTest::newRow("12.345") << "12.345" << 1234 << "12.34";
+    QTest::newRow("12.345 to the nearest step") << "12.345" << 1235 << "12.35";
+    QTest::newRow("0.006 to the nearest step") << "0.006" << 1 << "0.01";
     QTest::newRow("above 100") << "150" << 10000 << "100";
     // The label moves only with the slider.
     QTest::newRow("0 leaves the form's text") << "0" << 0 << "1";
     QTest::newRow("negative leaves the form's text") << "-5" << 0 << "1";
+    QTest::newRow("nan leaves the form's text") << "nan" << 0 << "1";
 }
 
 void TestRanges::digital_feedback_value()
@@ -370,6 +373,24 @@ void TestRanges::digital_feedback_value()
 
     QCOMPARE(ui.qsh_feedback_digital->value(), position);
     QCOMPARE(ui.ql_feedback_digital_act_value->text(), label);
+}
+
+void TestRanges::every_two_decimal_value_comes_back_unchanged()
+{
+    MainWindowFixture f;
+    MW_Morlant &w = open_without_device(f);
+    auto &ui = A::ui(w);
+
+    // Downwards, so that each value moves the slider and rewrites the label.
+    QStringList changed;
+    for (int hundredths = 10000; hundredths >= 0; --hundredths) {
+        const double value = hundredths / 100.0;
+        A::set_feedback_digital_value(w, QString::number(value, 'f', 2));
+        if (ui.ql_feedback_digital_act_value->text() != QString::number(value, 'g', 6))
+            changed << QString::number(value, 'f', 2) + " -> " + ui.ql_feedback_digital_act_value->text();
+    }
+
+    QCOMPARE(changed, QStringList());
 }
 
 void TestRanges::digital_feedback_row_follows_output_kind_data()
