@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -103,10 +104,21 @@ void MW_Morlant::s_update_firmware()
         show_error_message(message_of(error));
         return;
     }
+    // Only the installed program, found on the search path and started by
+    // its full name: the working folder may hold anything.
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("USBBootloaderHost.exe"));
+    if (program.isEmpty()) {
+        show_error_message(QStringLiteral("CYPRESS BOOTLOADER NOT STARTED!"));
+        return;
+    }
     // Never deleted: deleting the process object would stop the
     // bootloader, which must outlive the tool.
     auto *bootloader = new QProcess();
-    bootloader->start(QStringLiteral("USBBootloaderHost.exe"), QStringList(), QIODevice::ReadWrite);
+    // Its output goes nowhere: into a pipe, its first write after the tool
+    // has quit would kill it in the middle of the update.
+    bootloader->setStandardOutputFile(QProcess::nullDevice());
+    bootloader->setStandardErrorFile(QProcess::nullDevice());
+    bootloader->start(program, QStringList(), QIODevice::ReadWrite);
     if (!bootloader->waitForStarted(30000)) {
         show_error_message(QStringLiteral("CYPRESS BOOTLOADER NOT STARTED!"));
         return;

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -99,6 +101,40 @@ void log_in_as_supervisor(MW_Morlant &w)
     ui.qpb_settings_apply_password->click();
 }
 
+// A stand-in bootloader program in dir that waits until the tool that
+// started it has gone, then writes to both of its output channels, and
+// only then leaves the file marker.
+bool write_stand_in_bootloader_that_outlives_the_tool(const QString &dir, const QString &marker)
+{
+    QFile script(QDir(dir).filePath(QStringLiteral("USBBootloaderHost.exe")));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write("#!/bin/sh\n"
+                 "tool=$PPID\n"
+                 "while kill -0 \"$tool\" 2>/dev/null; do sleep 0.05; done\n"
+                 "echo 'writing block 1 of 120'\n"
+                 "echo 'warning: slow device' >&2\n"
+                 "echo survived > '" + marker.toLocal8Bit() + "'\n");
+    script.close();
+    return script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+}
+
+const char update_and_quit_argument[] = "--update-and-quit";
+
+// The tool's part in bootloader_outlives_the_tool, run in a process of its
+// own: the window on a simulated regulator, "Update" clicked as the
+// supervisor, and the run ended as the success box asks. 0 when it went so.
+int update_and_quit()
+{
+    MainWindowFixture f;
+    MW_Morlant &w = f.window();
+    log_in_as_supervisor(w);
+    const int code = run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); }, 20000);
+    const QList<Box> boxes = f.closer().take();
+    const bool success = boxes.size() == 1 && boxes[0].text == QLatin1String("Press Ok to Close.");
+    return code == 0 && success ? 0 : 1;
+}
+
 } // namespace
 
 class TestHelp : public QObject
@@ -116,6 +152,7 @@ private slots:
     void update_without_bootloader_program_keeps_the_tool_open_data();
     void update_without_bootloader_program_keeps_the_tool_open();
     void update_starts_the_bootloader_program_and_quits();
+    void bootloader_outlives_the_tool();
     void update_refused_by_the_regulator_starts_nothing();
 };
 
@@ -328,6 +365,28 @@ void TestHelp::update_starts_the_bootloader_program_and_quits()
     QTRY_VERIFY(QFile::exists(marker));
 }
 
+// The tool runs as a process of its own here: the bootloader program must
+// go on writing its progress after the tool has ended.
+void TestHelp::bootloader_outlives_the_tool()
+{
+    QTemporaryDir bin;
+    const QString marker = bin.filePath(QStringLiteral("survived"));
+    QVERIFY(write_stand_in_bootloader_that_outlives_the_tool(bin.path(), marker));
+
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(ScopedSearchPath::in_front(bin.path())));
+    tool.setProcessEnvironment(env);
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.setStandardErrorFile(QProcess::nullDevice());
+    tool.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(update_and_quit_argument)});
+    QVERIFY2(tool.waitForFinished(60000), "the tool did not quit");
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+}
+
 void TestHelp::update_refused_by_the_regulator_starts_nothing()
 {
     MainWindowFixture f;
@@ -360,6 +419,8 @@ int main(int argc, char *argv[])
     qputenv("LC_ALL", "it_IT.UTF-8");
     qputenv("LANG", "it_IT.UTF-8");
     QApplication app(argc, argv);
+    if (app.arguments().contains(QLatin1String(update_and_quit_argument)))
+        return update_and_quit();
     TestHelp test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
