@@ -14,12 +14,21 @@ namespace {
 // of thousands of levels.
 const int max_depth = 1000;
 
-// Rejects what the DOM parser cannot survive: entity declarations (their
-// expansion can eat all memory) and absurd nesting. Anything else that is
-// wrong is left for the DOM parser to report.
+// The guard and the DOM parser must read the bytes alike, or the DOM gets
+// what the guard never saw.
+void configure(QXmlStreamReader &reader)
+{
+    // The files are read without namespace processing: an undeclared prefix
+    // is just part of a name.
+    reader.setNamespaceProcessing(false);
+}
+
+// Passes only a document read to its end without error, holding no entity
+// declaration (its expansion can eat all memory) and no absurd nesting.
 bool is_safe_to_parse(const QByteArray &bytes)
 {
     QXmlStreamReader reader(bytes);
+    configure(reader);
     int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -38,19 +47,47 @@ bool is_safe_to_parse(const QByteArray &bytes)
             break;
         }
     }
-    return true;
+    return !reader.hasError();
+}
+
+bool parse(const QByteArray &bytes, QDomDocument &doc)
+{
+    if (!is_safe_to_parse(bytes))
+        return false;
+    QXmlStreamReader reader(bytes);
+    configure(reader);
+    return doc.setContent(&reader, false);
 }
 
 } // namespace
 
-QByteArray to_latin1(const QString &text)
+QByteArray to_8bit(const QString &text, uint last_kept)
 {
     // Code points, so a character outside the BMP gives one '?', not two.
     const QVector<uint> code_points = text.toUcs4();
     QByteArray bytes;
     bytes.reserve(code_points.size());
     for (uint code_point : code_points)
-        bytes.append(code_point <= 0xff ? char(code_point) : '?');
+        bytes.append(code_point <= last_kept ? char(code_point) : '?');
+    return bytes;
+}
+
+QByteArray to_latin1(const QString &text)
+{
+    return to_8bit(text, 0xff);
+}
+
+QByteArray to_utf16(const QString &text, bool big_endian, bool with_mark)
+{
+    const QString units = with_mark ? QString(QChar(0xfeff)) + text : text;
+    QByteArray bytes;
+    bytes.reserve(units.size() * 2);
+    for (const QChar unit : units) {
+        const char high = char(unit.unicode() >> 8);
+        const char low = char(unit.unicode() & 0xff);
+        bytes.append(big_endian ? high : low);
+        bytes.append(big_endian ? low : high);
+    }
     return bytes;
 }
 
@@ -70,12 +107,13 @@ QDomDocument open_and_parse_ex(const QString &filename)
     if (!file.open(QIODevice::ReadOnly))
         throw error(opening_failed_message(filename));
 
-    const QByteArray bytes = file.readAll();
+    // One byte more than allowed tells an oversized file from one that fits.
+    const QByteArray bytes = file.read(max_file_size + 1);
     file.close();
 
     // Parsed aside, so a failed attempt leaves the caller's document as it was.
     QDomDocument doc;
-    if (!is_safe_to_parse(bytes) || !doc.setContent(bytes, false))
+    if (bytes.size() > max_file_size || !parse(bytes, doc))
         throw error(QStringLiteral("Parsing XML cfg file ") + filename + QStringLiteral(" failed!"));
     return doc;
 }

@@ -2,7 +2,68 @@
 
 #include "Cfg_document.h"
 
+#include <QDomProcessingInstruction>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <functional>
+
+namespace {
+
+// The XML declaration; a null node when the document has none.
+QDomProcessingInstruction declaration_of(const QDomDocument &doc)
+{
+    const QDomProcessingInstruction first = doc.firstChild().toProcessingInstruction();
+    return first.target() == QLatin1String("xml") ? first : QDomProcessingInstruction();
+}
+
+// Empty without a declaration or without an encoding in it.
+QString declared_encoding(const QDomProcessingInstruction &declaration)
+{
+    static const QRegularExpression encoding(QStringLiteral("\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    return encoding.match(declaration.data()).captured(1);
+}
+
+// Qt 5 writes a character that the declared encoding lacks as a reference to
+// each of its UTF-16 units, and a reference to half a surrogate pair makes the
+// file unreadable. Written without its declaration the text comes out whole,
+// on either Qt; the declaration then goes back in front as it was.
+QString serialised(const QDomDocument &doc, const QDomProcessingInstruction &declaration)
+{
+    if (declaration.isNull())
+        return doc.toString(1);
+    QDomDocument rest = doc.cloneNode(true).toDocument();
+    rest.removeChild(rest.firstChild());
+    return QStringLiteral("<?xml ") + declaration.data() + QStringLiteral("?>\n") + rest.toString(1);
+}
+
+using Encoder = std::function<QByteArray(const QString &)>;
+
+// Writes text in the named encoding; an empty function for one this program
+// cannot write.
+Encoder encoder_for(const QString &encoding)
+{
+    const QString name = encoding.toUpper();
+    // Without a declaration XML readers take UTF-8: Latin-1 there would not read back.
+    if (name.isEmpty() || name == QLatin1String("UTF-8"))
+        return [](const QString &text) { return text.toUtf8(); };
+    if (name == QLatin1String("ISO-8859-1") || name == QLatin1String("ISO_8859-1") || name == QLatin1String("LATIN1"))
+        return [](const QString &text) { return cfg_document::to_latin1(text); };
+    // ASCII is the lower half of Latin-1: '?' for everything above it.
+    if (name == QLatin1String("US-ASCII") || name == QLatin1String("ASCII"))
+        return [](const QString &text) { return cfg_document::to_8bit(text, 0x7f); };
+    // Plain UTF-16 is recognised by its byte-order mark; the named orders go without one.
+    if (name == QLatin1String("UTF-16"))
+        return [](const QString &text) { return cfg_document::to_utf16(text, false, true); };
+    if (name == QLatin1String("UTF-16LE"))
+        return [](const QString &text) { return cfg_document::to_utf16(text, false, false); };
+    if (name == QLatin1String("UTF-16BE"))
+        return [](const QString &text) { return cfg_document::to_utf16(text, true, false); };
+    // Anything else is refused: bytes that contradict the declaration would be misread.
+    return Encoder();
+}
+
+} // namespace
 
 User_cfg_file::User_cfg_file() = default;
 
@@ -19,7 +80,12 @@ void User_cfg_file::save_ex(const QString &dir, const QString &name)
     check_initialized_ex();
 
     const QString filename = dir + name;
-    const QByteArray bytes = cfg_document::to_latin1(m_doc.toString(1));
+    // Refused before the target is opened, so an existing file stays untouched.
+    const QDomProcessingInstruction declaration = declaration_of(m_doc);
+    const Encoder encode = encoder_for(declared_encoding(declaration));
+    if (!encode)
+        throw cfg_document::error(cfg_document::opening_failed_message(filename));
+    const QByteArray bytes = encode(serialised(m_doc, declaration));
 
     // Written aside and renamed over the target only when complete, so a
     // failed write never leaves an existing file truncated.

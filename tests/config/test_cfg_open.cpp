@@ -2,6 +2,7 @@
 // and the help reader: each row names the reader it drives.
 #include "cfg_fixture.h"
 
+#include "Cfg_document.h"
 #include "Default_cfg_reader.h"
 #include "Help_file_reader.h"
 #include "User_cfg_file.h"
@@ -111,6 +112,62 @@ QByteArray nested(int levels, bool closed)
     return QByteArray("<a>").repeated(levels) + (closed ? QByteArray("</a>").repeated(levels) : QByteArray());
 }
 
+// An element with a fault early on, then deep nesting: 4000 levels fit under
+// the size limit, 25000 overflow Qt 5's stack.
+QByteArray nested_after(const QByteArray &start_tag, const QByteArray &fault, int levels)
+{
+    return start_tag + fault + nested(levels, true) + "</r>";
+}
+
+// A 10 KB file that expands into two and a half million elements.
+QByteArray entity_of_elements_after(const QByteArray &prolog)
+{
+    return prolog + "<!DOCTYPE r [ <!ENTITY e \"" + QByteArray("<a/>").repeated(1000) + "\"> ]>\n<r>"
+           + QByteArray("&e;").repeated(2500) + "</r>\n";
+}
+
+QByteArray many_attributes(int count)
+{
+    QByteArray tag = "<r";
+    for (int i = 0; i < count; ++i)
+        tag += " a" + QByteArray::number(i) + "=\"1\"";
+    return tag + "/>";
+}
+
+QByteArray many_declared_attributes(int count)
+{
+    QByteArray list = "<!DOCTYPE r [<!ATTLIST r";
+    for (int i = 0; i < count; ++i)
+        list += " a" + QByteArray::number(i) + " CDATA #IMPLIED";
+    return list + ">]>\n<r/>";
+}
+
+// Distinct attribute names, shortest first.
+QByteArray attribute_name(int i)
+{
+    static const QByteArray first = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_";
+    static const QByteArray rest = first + "0123456789-.";
+    QByteArray name(1, first.at(i % first.size()));
+    for (int n = i / first.size(); n > 0; n /= rest.size())
+        name += rest.at(n % rest.size());
+    return name;
+}
+
+// A help file of exactly size bytes whose root tag holds as many empty
+// attributes as fit: the slowest kind of file of that size to read.
+QByteArray attribute_heavy_help(qint64 size)
+{
+    const QByteArray tail = "><general>Welcome</general></r>";
+    QByteArray doc = "<r";
+    for (int i = 0;; ++i) {
+        const QByteArray attribute = " " + attribute_name(i) + "=\"\"";
+        if (doc.size() + attribute.size() + tail.size() > size)
+            break;
+        doc += attribute;
+    }
+    return doc + QByteArray(size - doc.size() - tail.size(), ' ') + tail;
+}
+
 } // namespace
 
 class TestCfgOpen : public QObject
@@ -137,6 +194,8 @@ private slots:
     void hostile_document_ends_in_the_parse_error();
     void harmless_doctype_and_moderate_nesting_still_parse_data();
     void harmless_doctype_and_moderate_nesting_still_parse();
+    void file_filling_the_size_limit_is_read_in_time_data();
+    void file_filling_the_size_limit_is_read_in_time();
 };
 
 void TestCfgOpen::unopenable_or_unparsable_file_is_refused_data()
@@ -340,6 +399,36 @@ void TestCfgOpen::hostile_document_ends_in_the_parse_error_data()
     QTest::newRow("config: one entity repeated into gigabytes") << "config" << quadratic_blowup();
     QTest::newRow("help: 100000 nested levels, closed") << "help" << nested(100000, true);
     QTest::newRow("limits: 100000 nested levels, never closed") << "limits" << nested(100000, false);
+    QTest::newRow("config: 4000 nested levels, closed") << "config" << nested(4000, true);
+
+    // Each of these holds, early on, something that one XML reader refuses
+    // and another reads past; the DOM parser must never be handed the rest.
+    QTest::newRow("help: undeclared prefix, then 25000 levels")
+        << "help" << nested_after("<r>", "<p:x/>", 25000);
+    QTest::newRow("config: undeclared prefix, then 4000 levels")
+        << "config" << nested_after("<r>", "<p:x/>", 4000);
+    QTest::newRow("config: XML 1.1, then an entity of elements expanded")
+        << "config" << entity_of_elements_after("<?xml version=\"1.1\"?>\n");
+    QTest::newRow("limits: control character in a comment, then an entity of elements expanded")
+        << "limits" << entity_of_elements_after("<!-- \x01 -->\n");
+    QTest::newRow("help: NUL in a comment, then an entity of elements expanded")
+        << "help" << entity_of_elements_after(QByteArray("<!-- \0 -->\n", 11));
+    QTest::newRow("config: bad UTF-8 in a comment, then an entity of elements expanded")
+        << "config" << entity_of_elements_after("<!-- caf\xe9 -->\n");
+    QTest::newRow("limits: unknown encoding, then an entity of elements expanded")
+        << "limits" << entity_of_elements_after("<?xml version=\"1.0\" encoding=\"no-such-encoding\"?>\n");
+    QTest::newRow("help: duplicate attribute, then 4000 levels")
+        << "help" << nested_after("<r a=\"1\" a=\"2\">", "", 4000);
+    QTest::newRow("limits: undeclared entity, then 4000 levels")
+        << "limits" << nested_after("<r>", "&undeclared;", 4000);
+    QTest::newRow("config: control character, then 4000 levels")
+        << "config" << nested_after("<r>", "\x02", 4000);
+    QTest::newRow("help: NUL, then 4000 levels") << "help" << nested_after("<r>", QByteArray(1, '\0'), 4000);
+    QTest::newRow("limits: bad UTF-8, then 4000 levels") << "limits" << nested_after("<r>", "\xff\xfe", 4000);
+
+    // The reader takes time with the square of the attributes in one tag or declaration.
+    QTest::newRow("limits: 60000 attributes on one element") << "limits" << many_attributes(60000);
+    QTest::newRow("help: 60000 attributes declared in one ATTLIST") << "help" << many_declared_attributes(60000);
 }
 
 void TestCfgOpen::hostile_document_ends_in_the_parse_error()
@@ -360,8 +449,8 @@ void TestCfgOpen::hostile_document_ends_in_the_parse_error()
           static_cast<long long>(elapsed_ms), rss_growth_kb);
 
     QCOMPARE(error, parsing_failed(path));
-    QVERIFY2(elapsed_ms < 2000, "took too long");
-    QVERIFY2(rss_growth_kb < 64 * 1024, "used too much memory");
+    QVERIFY2(elapsed_ms < 1000, "took too long");
+    QVERIFY2(rss_growth_kb < 50 * 1024, "used too much memory");
 }
 
 void TestCfgOpen::harmless_doctype_and_moderate_nesting_still_parse_data()
@@ -389,6 +478,8 @@ void TestCfgOpen::harmless_doctype_and_moderate_nesting_still_parse_data()
         << QByteArray("<root><note><![CDATA[<!DOCTYPE x [<!ENTITY a \"b\">]>]]></note>"
                       "<general>Wel<![CDATA[come & <more>]]></general></root>")
         << "Welcome & <more>";
+    QTest::newRow("undeclared namespace prefixes")
+        << QByteArray("<root><p:note x:lang=\"en\">aside</p:note><general>Welcome</general></root>") << welcome;
     QTest::newRow("processing instructions")
         << QByteArray("<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"help.xsl\"?>\n"
                       "<root><?editor hint?><general>Welcome</general></root>")
@@ -403,14 +494,10 @@ void TestCfgOpen::harmless_doctype_and_moderate_nesting_still_parse_data()
         << QByteArray("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<root><general>Caf\xc3\xa9</general></root>")
         << QString::fromUtf8("Caf\xc3\xa9");
-    QByteArray utf16("\xff\xfe", 2);
     const QString utf16_text = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
                                                  "<root><general>Caf\xc3\xa9</general></root>");
-    for (const QChar c : utf16_text) { // little-endian, as the mark says
-        utf16.append(char(c.unicode() & 0xff));
-        utf16.append(char(c.unicode() >> 8));
-    }
-    QTest::newRow("UTF-16 with byte-order mark") << utf16 << QString::fromUtf8("Caf\xc3\xa9");
+    QTest::newRow("UTF-16 with byte-order mark")
+        << cfg_document::to_utf16(utf16_text, false, true) << QString::fromUtf8("Caf\xc3\xa9");
 }
 
 void TestCfgOpen::harmless_doctype_and_moderate_nesting_still_parse()
@@ -423,6 +510,37 @@ void TestCfgOpen::harmless_doctype_and_moderate_nesting_still_parse()
     Help_file_reader help;
     QCOMPARE(error_of([&] { help.init_ex("", path); }), QStringLiteral("<no error>"));
     QCOMPARE(help.get_general_ex(), general);
+}
+
+void TestCfgOpen::file_filling_the_size_limit_is_read_in_time_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray at_limit = attribute_heavy_help(cfg_document::max_file_size);
+    QTest::newRow("attribute-heavy, at the limit") << at_limit << "<no error>";
+    QTest::newRow("one byte over the limit") << QByteArray(at_limit + "\n") << "parsing";
+}
+
+// The limit must leave the slowest file it lets through quick to read.
+void TestCfgOpen::file_filling_the_size_limit_is_read_in_time()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    const QString path = write_fixture(dir, "help.xml", content);
+    Help_file_reader help;
+    QElapsedTimer timer;
+    timer.start();
+    const QString outcome = error_of([&] { help.init_ex("", path); });
+    const qint64 elapsed_ms = timer.elapsed();
+    qInfo("%s: %lld ms", QTest::currentDataTag(), static_cast<long long>(elapsed_ms));
+
+    QCOMPARE(outcome, error == "parsing" ? parsing_failed(path) : error);
+    if (error == "<no error>")
+        QCOMPARE(help.get_general_ex(), QStringLiteral("Welcome"));
+    QVERIFY2(elapsed_ms < 1000, "took too long");
 }
 
 QTEST_GUILESS_MAIN(TestCfgOpen)

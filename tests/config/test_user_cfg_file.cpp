@@ -1,8 +1,10 @@
 #include "cfg_fixture.h"
 
+#include "Cfg_document.h"
 #include "User_cfg_file.h"
 
 #include <QDomDocument>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <csignal>
@@ -105,6 +107,20 @@ QDomDocument parsed(const QByteArray &bytes)
     return doc;
 }
 
+// e-acute is in Latin-1, the euro sign is not, an emoji lies beyond 16 bits.
+QString mixed_text()
+{
+    return QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80");
+}
+
+// The encoding named by the XML declaration of a saved file; empty without one.
+QString declared_encoding(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    reader.readNext();
+    return reader.documentEncoding().toString();
+}
+
 QString leaf_text(const QDomDocument &doc, const QString &section, const QString &leaf)
 {
     return doc.documentElement().firstChildElement(section).firstChildElement(leaf).text();
@@ -127,6 +143,9 @@ private slots:
     void leaf_without_placeholder_loses_its_value_data();
     void leaf_without_placeholder_loses_its_value();
     void non_latin1_text_is_saved_as_question_marks();
+    void saved_text_reads_back_in_the_declared_encoding_data();
+    void saved_text_reads_back_in_the_declared_encoding();
+    void encoding_it_cannot_write_is_refused_and_the_target_kept();
     void save_replaces_an_existing_file_whole();
     void save_into_a_folder_that_is_a_file_creates_nothing();
     void save_onto_a_directory_leaves_it_alone();
@@ -248,17 +267,78 @@ void TestUserCfgFile::leaf_without_placeholder_loses_its_value()
 
 void TestUserCfgFile::non_latin1_text_is_saved_as_question_marks()
 {
+    // A Latin-1 template can hold a euro sign only as a character reference.
     QByteArray content = template_file();
-    content.replace("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    content.replace("site template", "site \xe2\x82\xac template"); // euro sign in a comment
+    content.replace("kept as is", "kept &#x20AC; as is");
     User_cfg_file cfg;
     open_template(cfg, content);
-    cfg.set_zeroout_ex(QString::fromUtf8("4\xf0\x9f\x98\x80")); // an emoji: two UTF-16 units, one character
+    // e-acute is Latin-1; an emoji is two UTF-16 units but one character.
+    cfg.set_zeroout_ex(QString::fromUtf8("4\xc3\xa9\xf0\x9f\x98\x80"));
     cfg.save_ex(m_dir->path() + "/", "saved.xml");
 
     const QByteArray bytes = read_back(m_dir->filePath("saved.xml"));
-    QVERIFY(bytes.contains("<!-- site ? template -->"));
-    QVERIFY(bytes.contains("<zeroout>4?</zeroout>"));
+    QVERIFY(bytes.contains("<installer>kept ? as is</installer>"));
+    QVERIFY(bytes.contains("<zeroout>4\xe9?</zeroout>"));
+}
+
+void TestUserCfgFile::saved_text_reads_back_in_the_declared_encoding_data()
+{
+    QTest::addColumn<QString>("encoding"); // as declared; empty for no declaration
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("byte_order_mark");
+
+    const QString all = mixed_text();
+    QTest::newRow("UTF-8") << "UTF-8" << all << false;
+    QTest::newRow("utf-8 in lower case") << "utf-8" << all << false;
+    QTest::newRow("no declaration: UTF-8") << "" << all << false;
+    QTest::newRow("UTF-16") << "UTF-16" << all << true;
+    QTest::newRow("UTF-16LE") << "UTF-16LE" << all << false;
+    QTest::newRow("UTF-16BE") << "UTF-16BE" << all << false;
+    QTest::newRow("ISO-8859-1") << "ISO-8859-1" << QString::fromUtf8("caf\xc3\xa9 ? ?") << false;
+    QTest::newRow("US-ASCII") << "US-ASCII" << "caf? ? ?" << false;
+}
+
+void TestUserCfgFile::saved_text_reads_back_in_the_declared_encoding()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, expected);
+    QFETCH(bool, byte_order_mark);
+
+    QByteArray text = template_file();
+    const QByteArray declaration = encoding.isEmpty() ? QByteArray()
+                                                      : "<?xml version=\"1.0\" encoding=\"" + encoding.toLatin1() + "\"?>";
+    text.replace("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", declaration);
+    // The template itself must be in the encoding it declares.
+    if (encoding.startsWith("UTF-16"))
+        text = cfg_document::to_utf16(QString::fromLatin1(text), encoding == "UTF-16BE", encoding == "UTF-16");
+    User_cfg_file cfg;
+    open_template(cfg, text);
+    for (const Leaf &leaf : leaves)
+        (cfg.*leaf.set)(mixed_text() + " " + leaf.name);
+    cfg.save_ex(m_dir->path() + "/", "saved.xml");
+
+    const QByteArray bytes = read_back(m_dir->filePath("saved.xml"));
+    QCOMPARE(bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"), byte_order_mark);
+    User_cfg_file reloaded;
+    QCOMPARE(error_of([&] { reloaded.init_ex(m_dir->path() + "/", "saved.xml"); }), QStringLiteral("<no error>"));
+    for (const Leaf &leaf : leaves)
+        QCOMPARE((reloaded.*leaf.get)(), expected + " " + leaf.name);
+    // The declaration is written back as it was.
+    QCOMPARE(declared_encoding(bytes), encoding);
+}
+
+void TestUserCfgFile::encoding_it_cannot_write_is_refused_and_the_target_kept()
+{
+    QByteArray content = template_file();
+    content.replace("encoding=\"ISO-8859-1\"", "encoding=\"windows-1252\"");
+    const QString target = write_fixture(*m_dir, "saved.xml", "<old/>");
+    User_cfg_file cfg;
+    open_template(cfg, content);
+    fill_all(cfg);
+
+    QCOMPARE(error_of([&] { cfg.save_ex(m_dir->path() + "/", "saved.xml"); }), opening_failed(target));
+    QCOMPARE(read_back(target), QByteArray("<old/>"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), (QStringList {"saved.xml", "template.xml"}));
 }
 
 void TestUserCfgFile::save_replaces_an_existing_file_whole()
