@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include <functional>
+#include <optional>
 
 namespace {
 
@@ -37,30 +37,27 @@ QString serialised(const QDomDocument &doc, const QDomProcessingInstruction &dec
     return QStringLiteral("<?xml ") + declaration.data() + QStringLiteral("?>\n") + rest.toString(1);
 }
 
-using Encoder = std::function<QByteArray(const QString &)>;
-
-// Writes text in the named encoding; an empty function for one this program
-// cannot write.
-Encoder encoder_for(const QString &encoding)
+// The text in the named encoding; nothing for one this program cannot write.
+std::optional<QByteArray> encoded(const QString &text, const QString &encoding)
 {
     const QString name = encoding.toUpper();
     // Without a declaration XML readers take UTF-8: Latin-1 there would not read back.
     if (name.isEmpty() || name == QLatin1String("UTF-8"))
-        return [](const QString &text) { return text.toUtf8(); };
+        return text.toUtf8();
     if (name == QLatin1String("ISO-8859-1") || name == QLatin1String("ISO_8859-1") || name == QLatin1String("LATIN1"))
-        return [](const QString &text) { return cfg_document::to_latin1(text); };
+        return cfg_document::to_latin1(text);
     // ASCII is the lower half of Latin-1: '?' for everything above it.
     if (name == QLatin1String("US-ASCII") || name == QLatin1String("ASCII"))
-        return [](const QString &text) { return cfg_document::to_8bit(text, 0x7f); };
+        return cfg_document::to_8bit(text, 0x7f);
     // Plain UTF-16 is recognised by its byte-order mark; the named orders go without one.
     if (name == QLatin1String("UTF-16"))
-        return [](const QString &text) { return cfg_document::to_utf16(text, false, true); };
+        return cfg_document::to_utf16(text, false, true);
     if (name == QLatin1String("UTF-16LE"))
-        return [](const QString &text) { return cfg_document::to_utf16(text, false, false); };
+        return cfg_document::to_utf16(text, false, false);
     if (name == QLatin1String("UTF-16BE"))
-        return [](const QString &text) { return cfg_document::to_utf16(text, true, false); };
+        return cfg_document::to_utf16(text, true, false);
     // Anything else is refused: bytes that contradict the declaration would be misread.
-    return Encoder();
+    return std::nullopt;
 }
 
 } // namespace
@@ -82,10 +79,11 @@ void User_cfg_file::save_ex(const QString &dir, const QString &name)
     const QString filename = dir + name;
     // Refused before the target is opened, so an existing file stays untouched.
     const QDomProcessingInstruction declaration = declaration_of(m_doc);
-    const Encoder encode = encoder_for(declared_encoding(declaration));
-    if (!encode)
+    const std::optional<QByteArray> encoded_text =
+        encoded(serialised(m_doc, declaration), declared_encoding(declaration));
+    if (!encoded_text)
         throw cfg_document::error(cfg_document::opening_failed_message(filename));
-    const QByteArray bytes = encode(serialised(m_doc, declaration));
+    const QByteArray &bytes = *encoded_text;
 
     // Written aside and renamed over the target only when complete, so a
     // failed write never leaves an existing file truncated.

@@ -15,6 +15,26 @@ QString message_of(const std::exception &error)
     return QString::fromLatin1(error.what());
 }
 
+// Starts the installed bootloader program; false when it is not found or
+// has not started within 30 s.
+bool start_bootloader()
+{
+    // Only a program found on the search path, started by its full name:
+    // the working folder may hold anything.
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("USBBootloaderHost.exe"));
+    if (program.isEmpty())
+        return false;
+    // Never deleted: deleting the process object would stop the
+    // bootloader, which must outlive the tool.
+    auto *bootloader = new QProcess();
+    // Its output goes nowhere: into a pipe, its first write after the tool
+    // has quit would kill it in the middle of the update.
+    bootloader->setStandardOutputFile(QProcess::nullDevice());
+    bootloader->setStandardErrorFile(QProcess::nullDevice());
+    bootloader->start(program, QStringList(), QIODevice::ReadWrite);
+    return bootloader->waitForStarted(30000);
+}
+
 } // namespace
 
 void MW_Morlant::show_success_message(const QString &text)
@@ -104,22 +124,7 @@ void MW_Morlant::s_update_firmware()
         show_error_message(message_of(error));
         return;
     }
-    // Only the installed program, found on the search path and started by
-    // its full name: the working folder may hold anything.
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("USBBootloaderHost.exe"));
-    if (program.isEmpty()) {
-        show_error_message(QStringLiteral("CYPRESS BOOTLOADER NOT STARTED!"));
-        return;
-    }
-    // Never deleted: deleting the process object would stop the
-    // bootloader, which must outlive the tool.
-    auto *bootloader = new QProcess();
-    // Its output goes nowhere: into a pipe, its first write after the tool
-    // has quit would kill it in the middle of the update.
-    bootloader->setStandardOutputFile(QProcess::nullDevice());
-    bootloader->setStandardErrorFile(QProcess::nullDevice());
-    bootloader->start(program, QStringList(), QIODevice::ReadWrite);
-    if (!bootloader->waitForStarted(30000)) {
+    if (!start_bootloader()) {
         show_error_message(QStringLiteral("CYPRESS BOOTLOADER NOT STARTED!"));
         return;
     }

@@ -82,16 +82,22 @@ private:
     QByteArray m_saved;
 };
 
-// A stand-in bootloader program in dir that leaves the file marker when
-// it runs.
-bool write_stand_in_bootloader(const QString &dir, const QString &marker)
+// Writes a shell script as the bootloader program in dir.
+bool write_bootloader_script(const QString &dir, const QByteArray &body)
 {
     QFile script(QDir(dir).filePath(QStringLiteral("USBBootloaderHost.exe")));
     if (!script.open(QIODevice::WriteOnly))
         return false;
-    script.write("#!/bin/sh\necho started > '" + marker.toLocal8Bit() + "'\n");
+    script.write("#!/bin/sh\n" + body);
     script.close();
     return script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+}
+
+// A stand-in bootloader program in dir that leaves the file marker when
+// it runs.
+bool write_stand_in_bootloader(const QString &dir, const QString &marker)
+{
+    return write_bootloader_script(dir, "echo started > '" + marker.toLocal8Bit() + "'\n");
 }
 
 void log_in_as_supervisor(MW_Morlant &w)
@@ -106,17 +112,11 @@ void log_in_as_supervisor(MW_Morlant &w)
 // only then leaves the file marker.
 bool write_stand_in_bootloader_that_outlives_the_tool(const QString &dir, const QString &marker)
 {
-    QFile script(QDir(dir).filePath(QStringLiteral("USBBootloaderHost.exe")));
-    if (!script.open(QIODevice::WriteOnly))
-        return false;
-    script.write("#!/bin/sh\n"
-                 "tool=$PPID\n"
-                 "while kill -0 \"$tool\" 2>/dev/null; do sleep 0.05; done\n"
-                 "echo 'writing block 1 of 120'\n"
-                 "echo 'warning: slow device' >&2\n"
-                 "echo survived > '" + marker.toLocal8Bit() + "'\n");
-    script.close();
-    return script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    return write_bootloader_script(dir, "tool=$PPID\n"
+                                        "while kill -0 \"$tool\" 2>/dev/null; do sleep 0.05; done\n"
+                                        "echo 'writing block 1 of 120'\n"
+                                        "echo 'warning: slow device' >&2\n"
+                                        "echo survived > '" + marker.toLocal8Bit() + "'\n");
 }
 
 const char update_and_quit_argument[] = "--update-and-quit";
