@@ -14,6 +14,14 @@ namespace {
 // of thousands of levels.
 const int max_depth = 1000;
 
+// Default values declared in the DTD are copied into every element they
+// apply to: a 32 KB file can ask for millions of attributes, or for one long
+// value copied thousands of times. A file within the size limit can spell out
+// about 6,500 attributes of at most 32 K characters; the shipped files hold a
+// few hundred.
+const int max_attributes = 10000;
+const qint64 max_attribute_characters = 64 * 1024;
+
 // The guard and the DOM parser must read the bytes alike, or the DOM gets
 // what the guard never saw.
 void configure(QXmlStreamReader &reader)
@@ -23,13 +31,26 @@ void configure(QXmlStreamReader &reader)
     reader.setNamespaceProcessing(false);
 }
 
+// Adds the element's attributes, defaults included, to the running totals;
+// false once either is over its limit.
+bool within_attribute_budget(const QXmlStreamAttributes &attributes, int &count, qint64 &characters)
+{
+    count += attributes.size();
+    for (const QXmlStreamAttribute &attribute : attributes)
+        characters += attribute.qualifiedName().size() + attribute.value().size();
+    return count <= max_attributes && characters <= max_attribute_characters;
+}
+
 // Passes only a document read to its end without error, holding no entity
-// declaration (its expansion can eat all memory) and no absurd nesting.
+// declaration (its expansion can eat all memory), no absurd nesting and no
+// flood of attributes.
 bool is_safe_to_parse(const QByteArray &bytes)
 {
     QXmlStreamReader reader(bytes);
     configure(reader);
     int depth = 0;
+    int attribute_count = 0;
+    qint64 attribute_characters = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
@@ -38,6 +59,8 @@ bool is_safe_to_parse(const QByteArray &bytes)
             break;
         case QXmlStreamReader::StartElement:
             if (++depth > max_depth)
+                return false;
+            if (!within_attribute_budget(reader.attributes(), attribute_count, attribute_characters))
                 return false;
             break;
         case QXmlStreamReader::EndElement:

@@ -142,6 +142,28 @@ QByteArray many_declared_attributes(int count)
     return list + ">]>\n<r/>";
 }
 
+// A file of about size bytes: one ATTLIST giving element a the default
+// attributes, then as many empty a elements as fit, each taking them all.
+QByteArray declared_defaults_applied(int size, const QByteArray &defaults)
+{
+    const QByteArray head = "<!DOCTYPE r [<!ATTLIST a " + defaults + ">]>\n<r>";
+    const QByteArray tail = "</r>\n";
+    return head + QByteArray("<a/>").repeated((size - head.size() - tail.size()) / 4) + tail;
+}
+
+QByteArray many_defaults(int count)
+{
+    QByteArray defaults;
+    for (int i = 0; i < count; ++i)
+        defaults += " a" + QByteArray::number(i) + " CDATA \"v\"";
+    return defaults;
+}
+
+QByteArray one_long_default(int length)
+{
+    return "x CDATA \"" + QByteArray(length, 'v') + "\"";
+}
+
 // Distinct attribute names, shortest first.
 QByteArray attribute_name(int i)
 {
@@ -194,8 +216,8 @@ private slots:
     void hostile_document_ends_in_the_parse_error();
     void harmless_doctype_and_moderate_nesting_still_parse_data();
     void harmless_doctype_and_moderate_nesting_still_parse();
-    void file_filling_the_size_limit_is_read_in_time_data();
-    void file_filling_the_size_limit_is_read_in_time();
+    void file_filling_a_limit_is_read_in_time_data();
+    void file_filling_a_limit_is_read_in_time();
 };
 
 void TestCfgOpen::unopenable_or_unparsable_file_is_refused_data()
@@ -429,6 +451,17 @@ void TestCfgOpen::hostile_document_ends_in_the_parse_error_data()
     // The reader takes time with the square of the attributes in one tag or declaration.
     QTest::newRow("limits: 60000 attributes on one element") << "limits" << many_attributes(60000);
     QTest::newRow("help: 60000 attributes declared in one ATTLIST") << "help" << many_declared_attributes(60000);
+
+    // Default attributes declared once are copied into every element.
+    for (const QString &kind : kinds) {
+        const QByteArray k = kind.toLatin1();
+        QTest::newRow(k + ": 32 KB, 1000 defaults on each of 4000 elements")
+            << kind << declared_defaults_applied(32 * 1024, many_defaults(1000));
+        QTest::newRow(k + ": 8 KB, 250 defaults on each of 1000 elements")
+            << kind << declared_defaults_applied(8 * 1024, many_defaults(250));
+        QTest::newRow(k + ": 32 KB, one 16000-character default on each of 4000 elements")
+            << kind << declared_defaults_applied(32 * 1024, one_long_default(16000));
+    }
 }
 
 void TestCfgOpen::hostile_document_ends_in_the_parse_error()
@@ -464,6 +497,14 @@ void TestCfgOpen::harmless_doctype_and_moderate_nesting_still_parse_data()
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE root>\n<root><general>Welcome</general></root>") << welcome;
     QTest::newRow("doctype with element and attribute declarations")
         << QByteArray("<!DOCTYPE root [\n <!ELEMENT root ANY>\n <!ATTLIST root lang CDATA #IMPLIED>\n]>\n" + body)
+        << welcome;
+    QTest::newRow("doctype with attribute defaults, applied")
+        << QByteArray("<!DOCTYPE root [\n <!ATTLIST general lang CDATA \"en\" kind (plain|rich) \"plain\">\n]>\n"
+                      + body)
+        << welcome;
+    QTest::newRow("attribute defaults on 200 elements")
+        << QByteArray("<!DOCTYPE root [<!ATTLIST a " + many_defaults(40) + ">]>\n<root>"
+                      + QByteArray("<a/>").repeated(200) + "<general>Welcome</general></root>")
         << welcome;
     QTest::newRow("doctype naming an external DTD")
         << QByteArray("<!DOCTYPE root SYSTEM \"help.dtd\">\n" + body) << welcome;
@@ -512,7 +553,7 @@ void TestCfgOpen::harmless_doctype_and_moderate_nesting_still_parse()
     QCOMPARE(help.get_general_ex(), general);
 }
 
-void TestCfgOpen::file_filling_the_size_limit_is_read_in_time_data()
+void TestCfgOpen::file_filling_a_limit_is_read_in_time_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("error");
@@ -520,10 +561,17 @@ void TestCfgOpen::file_filling_the_size_limit_is_read_in_time_data()
     const QByteArray at_limit = attribute_heavy_help(cfg_document::max_file_size);
     QTest::newRow("attribute-heavy, at the limit") << at_limit << "<no error>";
     QTest::newRow("one byte over the limit") << QByteArray(at_limit + "\n") << "parsing";
+
+    // 1000 defaults on each of ten elements fill the attribute budget.
+    const QByteArray defaults = "<!DOCTYPE r [<!ATTLIST a " + many_defaults(1000) + ">]>\n<r>"
+                                + QByteArray("<a/>").repeated(10);
+    QTest::newRow("10000 attributes from defaults")
+        << QByteArray(defaults + "<general>Welcome</general></r>") << "<no error>";
+    QTest::newRow("one attribute more") << QByteArray(defaults + "<general x=\"\">Welcome</general></r>") << "parsing";
 }
 
-// The limit must leave the slowest file it lets through quick to read.
-void TestCfgOpen::file_filling_the_size_limit_is_read_in_time()
+// A limit must leave the slowest file it lets through quick to read.
+void TestCfgOpen::file_filling_a_limit_is_read_in_time()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, error);
