@@ -1,6 +1,7 @@
 #include "MW_Morlant.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,15 +16,29 @@ QString message_of(const std::exception &error)
     return QString::fromLatin1(error.what());
 }
 
-// Starts the installed bootloader program; false when it is not found or
-// has not started within 30 s.
-bool start_bootloader()
+// The installed bootloader program: beside the tool, else on the search
+// path; empty when neither holds it. Relative search path entries (".",
+// an empty one) mean the working folder, which may hold anything.
+QString find_bootloader()
 {
-    // Only a program found on the search path, started by its full name:
-    // the working folder may hold anything.
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("USBBootloaderHost.exe"));
-    if (program.isEmpty())
-        return false;
+    const QStringList candidates = QStringList{QCoreApplication::applicationDirPath()}
+                                   + qEnvironmentVariable("PATH").split(QDir::listSeparator());
+    QStringList dirs;
+    for (const QString &dir : candidates) {
+        if (QDir::isAbsolutePath(dir))
+            dirs.append(dir);
+    }
+    // An empty list would search the whole search path, relative entries
+    // included.
+    if (dirs.isEmpty())
+        return QString();
+    return QStandardPaths::findExecutable(QStringLiteral("USBBootloaderHost.exe"), dirs);
+}
+
+// Starts the bootloader program by its full name; false when it has not
+// started within 30 s.
+bool start_bootloader(const QString &program)
+{
     // Never deleted: deleting the process object would stop the
     // bootloader, which must outlive the tool.
     auto *bootloader = new QProcess();
@@ -117,6 +132,13 @@ void MW_Morlant::s_read_datalogger()
 
 void MW_Morlant::s_update_firmware()
 {
+    // Looked up first: once sent to its bootloader, the regulator waits
+    // for the program.
+    const QString bootloader = find_bootloader();
+    if (bootloader.isEmpty()) {
+        show_error_message(QStringLiteral("CYPRESS BOOTLOADER NOT STARTED!"));
+        return;
+    }
     try {
         m_serial_interface.get_raw_command_ex(QStringLiteral("BOOTLOADER"));
         m_serial_interface.close_port();
@@ -124,7 +146,7 @@ void MW_Morlant::s_update_firmware()
         show_error_message(message_of(error));
         return;
     }
-    if (!start_bootloader()) {
+    if (!start_bootloader(bootloader)) {
         show_error_message(QStringLiteral("CYPRESS BOOTLOADER NOT STARTED!"));
         return;
     }

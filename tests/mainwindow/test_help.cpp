@@ -82,13 +82,14 @@ private:
     QByteArray m_saved;
 };
 
-// Writes a shell script as the bootloader program in dir.
-bool write_bootloader_script(const QString &dir, const QByteArray &body)
+// Writes a script as the bootloader program in dir.
+bool write_bootloader_script(const QString &dir, const QByteArray &body,
+                             const QByteArray &interpreter = "/bin/sh")
 {
     QFile script(QDir(dir).filePath(QStringLiteral("USBBootloaderHost.exe")));
     if (!script.open(QIODevice::WriteOnly))
         return false;
-    script.write("#!/bin/sh\n" + body);
+    script.write("#!" + interpreter + "\n" + body);
     script.close();
     return script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
 }
@@ -100,11 +101,37 @@ bool write_stand_in_bootloader(const QString &dir, const QString &marker)
     return write_bootloader_script(dir, "echo started > '" + marker.toLocal8Bit() + "'\n");
 }
 
+// A bootloader program in dir that is found but cannot start: its
+// interpreter is missing. It would leave the file marker if it ran.
+bool write_bootloader_that_cannot_start(const QString &dir, const QString &marker)
+{
+    return write_bootloader_script(dir, "echo started > '" + marker.toLocal8Bit() + "'\n",
+                                   "/nonexistent/interpreter");
+}
+
 void log_in_as_supervisor(MW_Morlant &w)
 {
     auto &ui = A::ui(w);
     ui.qle_settings_insert_password->setText(MainWindowFixture::supervisor_password());
     ui.qpb_settings_apply_password->click();
+}
+
+// The window on the simulated regulator with the supervisor logged in, so
+// that "Update" is enabled, and the command log cleared.
+MW_Morlant &supervisor_window(MainWindowFixture &f)
+{
+    MW_Morlant &w = f.window();
+    log_in_as_supervisor(w);
+    f.simulator().clear_log();
+    return w;
+}
+
+// Clicks "Update" inside the event loop with the program search path
+// given; the loop's exit code, as run_in_event_loop.
+int click_update(MW_Morlant &w, const QByteArray &search_path, int give_up_ms)
+{
+    ScopedSearchPath path(search_path);
+    return run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); }, give_up_ms);
 }
 
 // A stand-in bootloader program in dir that waits until the tool that
@@ -135,6 +162,25 @@ int update_and_quit()
     return code == 0 && success ? 0 : 1;
 }
 
+// Runs program (this test program or a copy of it) as the tool in a
+// process of its own, as update_and_quit, with the search path given and
+// a working folder of its own. Its exit code, or -1 when it did not quit.
+int run_tool_that_updates(const QString &program, const QByteArray &search_path)
+{
+    QTemporaryDir working_dir;
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(search_path));
+    tool.setProcessEnvironment(env);
+    tool.setWorkingDirectory(working_dir.path());
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.setStandardErrorFile(QProcess::nullDevice());
+    tool.start(program, {QString::fromLatin1(update_and_quit_argument)});
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return tool.exitCode();
+}
+
 } // namespace
 
 class TestHelp : public QObject
@@ -152,6 +198,9 @@ private slots:
     void update_without_bootloader_program_keeps_the_tool_open_data();
     void update_without_bootloader_program_keeps_the_tool_open();
     void update_starts_the_bootloader_program_and_quits();
+    void update_with_a_bootloader_program_that_cannot_start();
+    void update_prefers_the_bootloader_program_beside_the_tool_data();
+    void update_prefers_the_bootloader_program_beside_the_tool();
     void bootloader_outlives_the_tool();
     void update_refused_by_the_regulator_starts_nothing();
 };
@@ -292,54 +341,51 @@ void TestHelp::datalogger_without_regulator()
 void TestHelp::update_without_bootloader_program_keeps_the_tool_open_data()
 {
     QTest::addColumn<bool>("in_working_dir");
-    QTest::newRow("nowhere") << false;
-    // A program planted in the working folder is not the installed one.
-    QTest::newRow("only in the working folder") << true;
+    QTest::addColumn<QByteArray>("search_path");
+    QTest::newRow("nowhere") << false << QByteArray("/nonexistent");
+    // A program planted in the working folder is not the installed one,
+    // also where the search path names that folder relatively.
+    QTest::newRow("only in the working folder") << true << QByteArray("/nonexistent");
+    QTest::newRow("working folder as . on the search path") << true << QByteArray(".:/nonexistent");
+    QTest::newRow("working folder as an empty search path entry") << true << QByteArray("::/nonexistent");
 }
 
 void TestHelp::update_without_bootloader_program_keeps_the_tool_open()
 {
     QFETCH(bool, in_working_dir);
+    QFETCH(QByteArray, search_path);
 
     MainWindowFixture f;
     const QString marker = f.path(QStringLiteral("started"));
     if (in_working_dir)
         QVERIFY(write_stand_in_bootloader(f.dir(), marker));
-    MW_Morlant &w = f.window();
-    log_in_as_supervisor(w);
+    MW_Morlant &w = supervisor_window(f);
     QVERIFY(A::ui(w).qpb_update->isEnabled());
-    f.simulator().clear_log();
 
-    QTemporaryDir empty;
-    int code = 0;
-    {
-        ScopedSearchPath path(empty.path().toLocal8Bit());
-        code = run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); }, 3000);
-    }
+    QCOMPARE(click_update(w, search_path, 1500), 99);
 
-    QCOMPARE(code, 99);
     QList<Box> boxes = f.closer().take();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes[0].text, QStringLiteral("CYPRESS BOOTLOADER NOT STARTED!"));
     QVERIFY(boxes[0].parent.isNull());
-    QCOMPARE(f.simulator().command_log(), QStringList{QStringLiteral("BOOTLOADER")});
+    // The regulator is left alone: it is not sent to a bootloader that no
+    // program would talk to.
+    QCOMPARE(f.simulator().command_log(), QStringList());
     QTest::qWait(200);
     QVERIFY(!QFile::exists(marker));
 
-    // The port stays closed: the next exchange says so.
+    // The port stays open: the datalogger still answers.
     A::ui(w).qpb_datalogger->click();
     boxes = f.closer().take();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].text, QStringLiteral("Serial Port not Open"));
+    QCOMPARE(boxes[0].title, QStringLiteral("Datalogger"));
 }
 
 void TestHelp::update_starts_the_bootloader_program_and_quits()
 {
     MainWindowFixture f;
-    MW_Morlant &w = f.window();
-    log_in_as_supervisor(w);
-    f.simulator().clear_log();
+    MW_Morlant &w = supervisor_window(f);
 
     QTemporaryDir bin;
     const QString marker = bin.filePath(QStringLiteral("started"));
@@ -347,13 +393,7 @@ void TestHelp::update_starts_the_bootloader_program_and_quits()
 
     QElapsedTimer clock;
     clock.start();
-    int code = 99;
-    {
-        ScopedSearchPath path(ScopedSearchPath::in_front(bin.path()));
-        code = run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); }, 20000);
-    }
-
-    QCOMPARE(code, 0);
+    QCOMPARE(click_update(w, ScopedSearchPath::in_front(bin.path()), 20000), 0);
     QVERIFY(clock.elapsed() < 20000);
     const QList<Box> boxes = f.closer().take();
     QCOMPARE(boxes.size(), 1);
@@ -365,6 +405,62 @@ void TestHelp::update_starts_the_bootloader_program_and_quits()
     QTRY_VERIFY(QFile::exists(marker));
 }
 
+// A program that is found but fails to start is met only after the
+// regulator has been handed over and the port closed.
+void TestHelp::update_with_a_bootloader_program_that_cannot_start()
+{
+    MainWindowFixture f;
+    MW_Morlant &w = supervisor_window(f);
+
+    QTemporaryDir bin;
+    const QString marker = bin.filePath(QStringLiteral("started"));
+    QVERIFY(write_bootloader_that_cannot_start(bin.path(), marker));
+    QCOMPARE(click_update(w, ScopedSearchPath::in_front(bin.path()), 1500), 99);
+
+    QList<Box> boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].text, QStringLiteral("CYPRESS BOOTLOADER NOT STARTED!"));
+    QCOMPARE(f.simulator().command_log(), QStringList{QStringLiteral("BOOTLOADER")});
+    QVERIFY(!QFile::exists(marker));
+
+    // The port stays closed: the next exchange says so.
+    A::ui(w).qpb_datalogger->click();
+    boxes = f.closer().take();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("Serial Port not Open"));
+}
+
+void TestHelp::update_prefers_the_bootloader_program_beside_the_tool_data()
+{
+    QTest::addColumn<bool>("also_on_search_path");
+    QTest::newRow("only beside the tool") << false;
+    QTest::newRow("beside the tool and on the search path") << true;
+}
+
+// A copy of this program in a folder of its own is the installed tool
+// here: the folder of the running test is also its working folder.
+void TestHelp::update_prefers_the_bootloader_program_beside_the_tool()
+{
+    QFETCH(bool, also_on_search_path);
+
+    QTemporaryDir installation;
+    const QString tool = installation.filePath(QStringLiteral("VQxKConfigurator"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), tool));
+    QTemporaryDir markers;
+    const QString beside_marker = markers.filePath(QStringLiteral("beside"));
+    QVERIFY(write_stand_in_bootloader(installation.path(), beside_marker));
+    QTemporaryDir bin;
+    const QString path_marker = markers.filePath(QStringLiteral("on path"));
+    if (also_on_search_path)
+        QVERIFY(write_stand_in_bootloader(bin.path(), path_marker));
+
+    QCOMPARE(run_tool_that_updates(tool, ScopedSearchPath::in_front(bin.path())), 0);
+
+    QTRY_VERIFY(QFile::exists(beside_marker));
+    QVERIFY(!QFile::exists(path_marker));
+}
+
 // The tool runs as a process of its own here: the bootloader program must
 // go on writing its progress after the tool has ended.
 void TestHelp::bootloader_outlives_the_tool()
@@ -373,16 +469,9 @@ void TestHelp::bootloader_outlives_the_tool()
     const QString marker = bin.filePath(QStringLiteral("survived"));
     QVERIFY(write_stand_in_bootloader_that_outlives_the_tool(bin.path(), marker));
 
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(ScopedSearchPath::in_front(bin.path())));
-    tool.setProcessEnvironment(env);
-    tool.setStandardOutputFile(QProcess::nullDevice());
-    tool.setStandardErrorFile(QProcess::nullDevice());
-    tool.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(update_and_quit_argument)});
-    QVERIFY2(tool.waitForFinished(60000), "the tool did not quit");
-    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(run_tool_that_updates(QCoreApplication::applicationFilePath(),
+                                   ScopedSearchPath::in_front(bin.path())),
+             0);
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
 }
@@ -397,13 +486,8 @@ void TestHelp::update_refused_by_the_regulator_starts_nothing()
     QTemporaryDir bin;
     const QString marker = bin.filePath(QStringLiteral("started"));
     QVERIFY(write_stand_in_bootloader(bin.path(), marker));
-    int code = 0;
-    {
-        ScopedSearchPath path(ScopedSearchPath::in_front(bin.path()));
-        code = run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); }, 1500);
-    }
+    QCOMPARE(click_update(w, ScopedSearchPath::in_front(bin.path()), 1500), 99);
 
-    QCOMPARE(code, 99);
     const QList<Box> boxes = f.closer().take();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("Error on serial port: Requeste BOOTLOADER failed"));
