@@ -73,6 +73,15 @@ bool is_safe_to_parse(const QByteArray &bytes)
     return !reader.hasError();
 }
 
+// One unit of size bytes, in the given byte order.
+void append_unit(QByteArray &bytes, uint unit, int size, bool big_endian)
+{
+    for (int i = 0; i < size; ++i) {
+        const int shift = 8 * (big_endian ? size - 1 - i : i);
+        bytes.append(char((unit >> shift) & 0xff));
+    }
+}
+
 bool parse(const QByteArray &bytes, QDomDocument &doc)
 {
     if (!is_safe_to_parse(bytes))
@@ -102,15 +111,22 @@ QByteArray to_latin1(const QString &text)
 
 QByteArray to_utf16(const QString &text, bool big_endian, bool with_mark)
 {
-    const QString units = with_mark ? QString(QChar(0xfeff)) + text : text;
     QByteArray bytes;
-    bytes.reserve(units.size() * 2);
-    for (const QChar unit : units) {
-        const char high = char(unit.unicode() >> 8);
-        const char low = char(unit.unicode() & 0xff);
-        bytes.append(big_endian ? high : low);
-        bytes.append(big_endian ? low : high);
-    }
+    bytes.reserve((text.size() + 1) * 2);
+    if (with_mark)
+        append_unit(bytes, 0xfeff, 2, big_endian);
+    for (const QChar unit : text)
+        append_unit(bytes, unit.unicode(), 2, big_endian);
+    return bytes;
+}
+
+QByteArray to_utf32(const QString &text, bool big_endian, bool with_mark)
+{
+    QByteArray bytes;
+    if (with_mark)
+        append_unit(bytes, 0xfeff, 4, big_endian);
+    for (const uint code_point : text.toUcs4())
+        append_unit(bytes, code_point, 4, big_endian);
     return bytes;
 }
 

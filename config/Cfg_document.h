@@ -19,6 +19,9 @@ QByteArray to_latin1(const QString &text);
 // text as UTF-16 in the given byte order, after a byte-order mark if asked.
 QByteArray to_utf16(const QString &text, bool big_endian, bool with_mark);
 
+// The same in UTF-32.
+QByteArray to_utf32(const QString &text, bool big_endian, bool with_mark);
+
 std::runtime_error error(const QString &message);
 
 QString opening_failed_message(const QString &filename);

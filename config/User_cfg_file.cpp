@@ -1,12 +1,11 @@
 #include "User_cfg_file.h"
 
 #include "Cfg_document.h"
+#include "Xml_encoding.h"
 
 #include <QDomProcessingInstruction>
 #include <QRegularExpression>
 #include <QSaveFile>
-
-#include <optional>
 
 namespace {
 
@@ -27,37 +26,17 @@ QString declared_encoding(const QDomProcessingInstruction &declaration)
 // Qt 5 writes a character that the declared encoding lacks as a reference to
 // each of its UTF-16 units, and a reference to half a surrogate pair makes the
 // file unreadable. Written without its declaration the text comes out whole,
-// on either Qt; the declaration then goes back in front as it was.
-QString serialised(const QDomDocument &doc, const QDomProcessingInstruction &declaration)
+// on either Qt; the declaration then goes back in front as it was. The
+// document itself is serialised, not a copy: a copy loses the DOCTYPE's
+// public and system identifiers.
+QString serialised(QDomDocument &doc, QDomProcessingInstruction &declaration)
 {
     if (declaration.isNull())
         return doc.toString(1);
-    QDomDocument rest = doc.cloneNode(true).toDocument();
-    rest.removeChild(rest.firstChild());
-    return QStringLiteral("<?xml ") + declaration.data() + QStringLiteral("?>\n") + rest.toString(1);
-}
-
-// The text in the named encoding; nothing for one this program cannot write.
-std::optional<QByteArray> encoded(const QString &text, const QString &encoding)
-{
-    const QString name = encoding.toUpper();
-    // Without a declaration XML readers take UTF-8: Latin-1 there would not read back.
-    if (name.isEmpty() || name == QLatin1String("UTF-8"))
-        return text.toUtf8();
-    if (name == QLatin1String("ISO-8859-1") || name == QLatin1String("ISO_8859-1") || name == QLatin1String("LATIN1"))
-        return cfg_document::to_latin1(text);
-    // ASCII is the lower half of Latin-1: '?' for everything above it.
-    if (name == QLatin1String("US-ASCII") || name == QLatin1String("ASCII"))
-        return cfg_document::to_8bit(text, 0x7f);
-    // Plain UTF-16 is recognised by its byte-order mark; the named orders go without one.
-    if (name == QLatin1String("UTF-16"))
-        return cfg_document::to_utf16(text, false, true);
-    if (name == QLatin1String("UTF-16LE"))
-        return cfg_document::to_utf16(text, false, false);
-    if (name == QLatin1String("UTF-16BE"))
-        return cfg_document::to_utf16(text, true, false);
-    // Anything else is refused: bytes that contradict the declaration would be misread.
-    return std::nullopt;
+    doc.removeChild(declaration);
+    const QString rest = doc.toString(1);
+    doc.insertBefore(declaration, doc.firstChild());
+    return QStringLiteral("<?xml ") + declaration.data() + QStringLiteral("?>\n") + rest;
 }
 
 } // namespace
@@ -77,13 +56,14 @@ void User_cfg_file::save_ex(const QString &dir, const QString &name)
     check_initialized_ex();
 
     const QString filename = dir + name;
-    // Refused before the target is opened, so an existing file stays untouched.
-    const QDomProcessingInstruction declaration = declaration_of(m_doc);
-    const std::optional<QByteArray> encoded_text =
-        encoded(serialised(m_doc, declaration), declared_encoding(declaration));
-    if (!encoded_text)
+    QDomProcessingInstruction declaration = declaration_of(m_doc);
+    const Xml_encoding encoding(declared_encoding(declaration));
+    // A document that loaded names an encoding Qt knows. Should one ever
+    // not, refuse before the target is opened rather than write bytes that
+    // contradict the declaration.
+    if (!encoding.is_known())
         throw cfg_document::error(cfg_document::opening_failed_message(filename));
-    const QByteArray &bytes = *encoded_text;
+    const QByteArray bytes = encoding.encode(serialised(m_doc, declaration));
 
     // Written aside and renamed over the target only when complete, so a
     // failed write never leaves an existing file truncated.

@@ -107,18 +107,68 @@ QDomDocument parsed(const QByteArray &bytes)
     return doc;
 }
 
-// e-acute is in Latin-1, the euro sign is not, an emoji lies beyond 16 bits.
-QString mixed_text()
+// What every leaf is set to, around the leaf's name: characters XML 1.0
+// cannot hold (NUL, SOH, BEL, VT, FF, US), the tab and the two line-end
+// characters it keeps, then a palette each encoding below holds a part of: e-acute, the
+// euro sign, S-caron, the currency sign, Omega, a kanji and an emoji, and last
+// the two non-characters U+FFFE and U+FFFF.
+QString mixed_value(const char *leaf_name)
 {
-    return QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80");
+    return QStringLiteral("1.5") + QChar(0x0) + QChar(0x1) + QChar(0x7) + QChar(0xb) + QChar(0xc) + QChar(0x1f)
+           + QStringLiteral("\t\n\r") + QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0\xc2\xa4\xce\xa9\xe6\x97\xa5\xf0\x9f\x98\x80")
+           + QChar(0xfffe) + QChar(0xffff) + QStringLiteral(" ") + QString::fromLatin1(leaf_name);
 }
 
-// The encoding named by the XML declaration of a saved file; empty without one.
-QString declared_encoding(const QByteArray &bytes)
+// The same leaf read back, the palette as the encoding keeps it.
+QString expected_value(const QString &palette, const char *leaf_name)
 {
+    return QStringLiteral("1.5??????\t\n\r") + palette + QStringLiteral("?? ") + QString::fromLatin1(leaf_name);
+}
+
+// The palette as character references, so that a template in any encoding
+// can hold it.
+const QByteArray palette_references = "&#xE9;&#x20AC;&#x160;&#xA4;&#x3A9;&#x65E5;&#x1F600;";
+
+// ASCII text in UTF-16 or UTF-32, after a byte-order mark if asked.
+QByteArray widened(const QByteArray &ascii, int unit_size, bool big_endian, bool with_mark)
+{
+    QVector<uint> units;
+    if (with_mark)
+        units << 0xfeff;
+    for (const char c : ascii)
+        units << uchar(c);
+    QByteArray bytes;
+    for (const uint unit : units) {
+        for (int i = 0; i < unit_size; ++i)
+            bytes += char((unit >> (8 * (big_endian ? unit_size - 1 - i : i))) & 0xff);
+    }
+    return bytes;
+}
+
+// The encoding, DOCTYPE name and identifiers a saved file declares.
+struct Prolog
+{
+    QString encoding;
+    QString doctype;
+    QString public_id;
+    QString system_id;
+};
+
+Prolog prolog_of(const QByteArray &bytes)
+{
+    Prolog prolog;
     QXmlStreamReader reader(bytes);
-    reader.readNext();
-    return reader.documentEncoding().toString();
+    while (!reader.atEnd() && !reader.isStartElement()) {
+        reader.readNext();
+        if (reader.isStartDocument())
+            prolog.encoding = reader.documentEncoding().toString();
+        if (reader.isDTD()) {
+            prolog.doctype = reader.dtdName().toString();
+            prolog.public_id = reader.dtdPublicId().toString();
+            prolog.system_id = reader.dtdSystemId().toString();
+        }
+    }
+    return prolog;
 }
 
 QString leaf_text(const QDomDocument &doc, const QString &section, const QString &leaf)
@@ -143,9 +193,8 @@ private slots:
     void leaf_without_placeholder_loses_its_value_data();
     void leaf_without_placeholder_loses_its_value();
     void non_latin1_text_is_saved_as_question_marks();
-    void saved_text_reads_back_in_the_declared_encoding_data();
-    void saved_text_reads_back_in_the_declared_encoding();
-    void encoding_it_cannot_write_is_refused_and_the_target_kept();
+    void save_then_load_keeps_what_the_file_can_hold_data();
+    void save_then_load_keeps_what_the_file_can_hold();
     void save_replaces_an_existing_file_whole();
     void save_into_a_folder_that_is_a_file_creates_nothing();
     void save_onto_a_directory_leaves_it_alone();
@@ -281,64 +330,115 @@ void TestUserCfgFile::non_latin1_text_is_saved_as_question_marks()
     QVERIFY(bytes.contains("<zeroout>4\xe9?</zeroout>"));
 }
 
-void TestUserCfgFile::saved_text_reads_back_in_the_declared_encoding_data()
+void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold_data()
 {
-    QTest::addColumn<QString>("encoding"); // as declared; empty for no declaration
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<bool>("byte_order_mark");
+    QTest::addColumn<QByteArray>("file");      // the template as it lies on disk
+    QTest::addColumn<QString>("palette");      // the palette as it reads back
+    QTest::addColumn<QByteArray>("start");     // the saved file's first bytes
+    QTest::addColumn<QString>("encoding");     // as the saved file declares it
+    QTest::addColumn<QStringList>("doctype");  // name, public and system id
 
-    const QString all = mixed_text();
-    QTest::newRow("UTF-8") << "UTF-8" << all << false;
-    QTest::newRow("utf-8 in lower case") << "utf-8" << all << false;
-    QTest::newRow("no declaration: UTF-8") << "" << all << false;
-    QTest::newRow("UTF-16") << "UTF-16" << all << true;
-    QTest::newRow("UTF-16LE") << "UTF-16LE" << all << false;
-    QTest::newRow("UTF-16BE") << "UTF-16BE" << all << false;
-    QTest::newRow("ISO-8859-1") << "ISO-8859-1" << QString::fromUtf8("caf\xc3\xa9 ? ?") << false;
-    QTest::newRow("US-ASCII") << "US-ASCII" << "caf? ? ?" << false;
+    const auto declared = [](const QByteArray &name) {
+        return "<?xml version=\"1.0\" encoding=\"" + name + "\"?>\n";
+    };
+    // An ASCII template: the palette is in it as references.
+    const auto ascii_template = [](const QByteArray &prolog) {
+        QByteArray text = template_file();
+        text.replace("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", prolog);
+        text.replace("kept as is", palette_references);
+        return text;
+    };
+    const QString all = QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0\xc2\xa4\xce\xa9\xe6\x97\xa5\xf0\x9f\x98\x80");
+    const QString latin1 = QString::fromUtf8("\xc3\xa9??\xc2\xa4???");
+    const QStringList no_doctype = {"", "", ""};
+    const QByteArray xml = "<?xml";
+
+    QFile shipped(QStringLiteral(VQXK_DATA_DIR "/VQxKConfigurator_empty_cfg.xml"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QTest::newRow("shipped template") << shipped.readAll() << latin1 << xml << "ISO-8859-1" << no_doctype;
+
+    QTest::newRow("UTF-8") << ascii_template(declared("UTF-8")) << all << xml << "UTF-8" << no_doctype;
+    QTest::newRow("utf-8 in lower case") << ascii_template(declared("utf-8")) << all << xml << "utf-8" << no_doctype;
+    QTest::newRow("utf8") << ascii_template(declared("utf8")) << all << xml << "utf8" << no_doctype;
+    QTest::newRow("UTF8") << ascii_template(declared("UTF8")) << all << xml << "UTF8" << no_doctype;
+    QTest::newRow("no declaration: UTF-8") << ascii_template("") << all << QByteArray("<!--") << "" << no_doctype;
+    QTest::newRow("ISO-8859-1") << ascii_template(declared("ISO-8859-1")) << latin1 << xml << "ISO-8859-1" << no_doctype;
+    QTest::newRow("ISO8859-1") << ascii_template(declared("ISO8859-1")) << latin1 << xml << "ISO8859-1" << no_doctype;
+    QTest::newRow("US-ASCII") << ascii_template(declared("US-ASCII")) << "???????" << xml << "US-ASCII" << no_doctype;
+    QTest::newRow("windows-1252") << ascii_template(declared("windows-1252"))
+                                  << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0\xc2\xa4???") << xml
+                                  << "windows-1252" << no_doctype;
+    QTest::newRow("ISO-8859-15") << ascii_template(declared("ISO-8859-15"))
+                                 << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0????") << xml << "ISO-8859-15"
+                                 << no_doctype;
+    QTest::newRow("Shift_JIS") << ascii_template(declared("Shift_JIS"))
+                               << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5?") << xml << "Shift_JIS" << no_doctype;
+    // Stateful: each character's sequence must be complete.
+    QTest::newRow("ISO-2022-JP") << ascii_template(declared("ISO-2022-JP"))
+                                 << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5?") << xml << "ISO-2022-JP"
+                                 << no_doctype;
+    QTest::newRow("UTF-7") << ascii_template(declared("UTF-7")) << all << xml << "UTF-7" << no_doctype;
+
+    QTest::newRow("UTF-16") << widened(ascii_template(declared("UTF-16")), 2, false, true) << all
+                            << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << no_doctype;
+    QTest::newRow("UTF-16, big-endian template") << widened(ascii_template(declared("UTF-16")), 2, true, true) << all
+                                                 << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << no_doctype;
+    QTest::newRow("UTF-16LE") << widened(ascii_template(declared("UTF-16LE")), 2, false, false) << all
+                              << QByteArray("<\0?\0", 4) << "UTF-16LE" << no_doctype;
+    QTest::newRow("UTF-16BE") << widened(ascii_template(declared("UTF-16BE")), 2, true, false) << all
+                              << QByteArray("\0<\0?", 4) << "UTF-16BE" << no_doctype;
+    QTest::newRow("UTF-32") << widened(ascii_template(declared("UTF-32")), 4, false, true) << all
+                            << QByteArray("\xff\xfe\0\0<\0\0\0", 8) << "UTF-32" << no_doctype;
+    QTest::newRow("UTF-32LE") << widened(ascii_template(declared("UTF-32LE")), 4, false, false) << all
+                              << QByteArray("<\0\0\0", 4) << "UTF-32LE" << no_doctype;
+    QTest::newRow("UTF-32BE") << widened(ascii_template(declared("UTF-32BE")), 4, true, false) << all
+                              << QByteArray("\0\0\0<", 4) << "UTF-32BE" << no_doctype;
+
+    const QByteArray system_id = "<!DOCTYPE plant_cfg SYSTEM \"plant_cfg.dtd\">\n";
+    const QByteArray public_id = "<!DOCTYPE plant_cfg PUBLIC \"-//Site//Plant configuration//EN\" \"plant_cfg.dtd\">\n";
+    const QStringList system_doctype = {"plant_cfg", "", "plant_cfg.dtd"};
+    const QStringList public_doctype = {"plant_cfg", "-//Site//Plant configuration//EN", "plant_cfg.dtd"};
+    QTest::newRow("DOCTYPE with a system id, Latin-1")
+        << ascii_template(declared("ISO-8859-1") + system_id) << latin1 << xml << "ISO-8859-1" << system_doctype;
+    QTest::newRow("DOCTYPE with a public id, UTF-8")
+        << ascii_template(declared("UTF-8") + public_id) << all << xml << "UTF-8" << public_doctype;
+    QTest::newRow("DOCTYPE with a public id, UTF-16")
+        << widened(ascii_template(declared("UTF-16") + public_id), 2, false, true) << all
+        << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << public_doctype;
+    QTest::newRow("DOCTYPE with a system id, no declaration")
+        << ascii_template(system_id) << all << QByteArray("<!DOCTYPE") << "" << system_doctype;
 }
 
-void TestUserCfgFile::saved_text_reads_back_in_the_declared_encoding()
+// Whatever a template holds and declares, a saved copy loads again, with
+// every value as the file's encoding and XML can keep it: "?" for the rest.
+void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold()
 {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, palette);
+    QFETCH(QByteArray, start);
     QFETCH(QString, encoding);
-    QFETCH(QString, expected);
-    QFETCH(bool, byte_order_mark);
+    QFETCH(QStringList, doctype);
 
-    QByteArray text = template_file();
-    const QByteArray declaration = encoding.isEmpty() ? QByteArray()
-                                                      : "<?xml version=\"1.0\" encoding=\"" + encoding.toLatin1() + "\"?>";
-    text.replace("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", declaration);
-    // The template itself must be in the encoding it declares.
-    if (encoding.startsWith("UTF-16"))
-        text = cfg_document::to_utf16(QString::fromLatin1(text), encoding == "UTF-16BE", encoding == "UTF-16");
     User_cfg_file cfg;
-    open_template(cfg, text);
+    open_template(cfg, file);
     for (const Leaf &leaf : leaves)
-        (cfg.*leaf.set)(mixed_text() + " " + leaf.name);
-    cfg.save_ex(m_dir->path() + "/", "saved.xml");
+        (cfg.*leaf.set)(mixed_value(leaf.name));
+    QCOMPARE(error_of([&] { cfg.save_ex(m_dir->path() + "/", "saved.xml"); }), QStringLiteral("<no error>"));
 
     const QByteArray bytes = read_back(m_dir->filePath("saved.xml"));
-    QCOMPARE(bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"), byte_order_mark);
+    QCOMPARE(bytes.left(start.size()), start);
+    const Prolog prolog = prolog_of(bytes);
+    QCOMPARE(prolog.encoding, encoding);
+    QCOMPARE((QStringList {prolog.doctype, prolog.public_id, prolog.system_id}), doctype);
+
     User_cfg_file reloaded;
     QCOMPARE(error_of([&] { reloaded.init_ex(m_dir->path() + "/", "saved.xml"); }), QStringLiteral("<no error>"));
     for (const Leaf &leaf : leaves)
-        QCOMPARE((reloaded.*leaf.get)(), expected + " " + leaf.name);
-    // The declaration is written back as it was.
-    QCOMPARE(declared_encoding(bytes), encoding);
-}
-
-void TestUserCfgFile::encoding_it_cannot_write_is_refused_and_the_target_kept()
-{
-    QByteArray content = template_file();
-    content.replace("encoding=\"ISO-8859-1\"", "encoding=\"windows-1252\"");
-    const QString target = write_fixture(*m_dir, "saved.xml", "<old/>");
-    User_cfg_file cfg;
-    open_template(cfg, content);
-    fill_all(cfg);
-
-    QCOMPARE(error_of([&] { cfg.save_ex(m_dir->path() + "/", "saved.xml"); }), opening_failed(target));
-    QCOMPARE(read_back(target), QByteArray("<old/>"));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), (QStringList {"saved.xml", "template.xml"}));
+        QCOMPARE((reloaded.*leaf.get)(), expected_value(palette, leaf.name));
+    // The template's own text went through the same encoding.
+    if (parsed(file).documentElement().firstChildElement("installer").isNull())
+        return;
+    QCOMPARE(parsed(bytes).documentElement().firstChildElement("installer").text(), palette);
 }
 
 void TestUserCfgFile::save_replaces_an_existing_file_whole()

@@ -1,0 +1,126 @@
+#include "Xml_encoding.h"
+
+#include "Cfg_document.h"
+
+#include <QHash>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#include <QTextCodec>
+#else
+#include <QStringDecoder>
+#include <QStringEncoder>
+#endif
+
+namespace {
+
+// XML 1.0 holds tab, line feed, carriage return and everything from the
+// blank on, but for the surrogates and U+FFFE and U+FFFF.
+bool is_xml_character(uint code_point)
+{
+    if (code_point < 0x20)
+        return code_point == 0x9 || code_point == 0xa || code_point == 0xd;
+    if (code_point >= 0xd800 && code_point <= 0xdfff)
+        return false;
+    return code_point != 0xfffe && code_point != 0xffff;
+}
+
+} // namespace
+
+Xml_encoding::Xml_encoding(const QString &declared_name)
+{
+    if (declared_name.isEmpty()) {
+        m_name = QStringLiteral("UTF-8");
+        return;
+    }
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    m_codec = QTextCodec::codecForName(declared_name.toLatin1());
+    if (m_codec)
+        m_name = QString::fromLatin1(m_codec->name());
+#else
+    const QStringEncoder encoder(declared_name.toLatin1().constData());
+    if (encoder.isValid())
+        m_name = QString::fromLatin1(encoder.name());
+#endif
+}
+
+bool Xml_encoding::is_known() const
+{
+    return !m_name.isEmpty();
+}
+
+QByteArray Xml_encoding::encode(const QString &text) const
+{
+    // One answer per character: a file repeats few characters many times.
+    QHash<uint, bool> writable;
+    QString kept;
+    kept.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        QString character = text.at(i);
+        uint code_point = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            code_point = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            character += text.at(++i);
+        }
+        auto known = writable.constFind(code_point);
+        if (known == writable.constEnd())
+            known = writable.insert(code_point, is_xml_character(code_point) && can_encode(character));
+        kept += known.value() ? character : QStringLiteral("?");
+    }
+    return converted(kept);
+}
+
+bool Xml_encoding::is_unicode() const
+{
+    return m_name == QLatin1String("UTF-8") || m_name.startsWith(QLatin1String("UTF-16"))
+           || m_name.startsWith(QLatin1String("UTF-32"));
+}
+
+// A character the encoding lacks comes back as something else: Qt's own
+// converters give "?", ICU's give the control character 0x1A, which XML
+// forbids, or a look-alike. The blank after it makes a stateful encoding
+// (UTF-7, ISO-2022-JP) finish the character's sequence.
+bool Xml_encoding::can_encode(const QString &character) const
+{
+    if (is_unicode())
+        return true;
+    const QString probe = character + QLatin1Char(' ');
+    return converted_back(converted(probe)) == probe;
+}
+
+QByteArray Xml_encoding::converted(const QString &text) const
+{
+    // Written out by hand: Qt's converters differ between versions in
+    // byte order and in whether they put a byte-order mark in front.
+    // Plain UTF-16 and UTF-32 are recognised by their mark; the named
+    // orders go without one.
+    if (m_name == QLatin1String("UTF-8"))
+        return text.toUtf8();
+    if (m_name == QLatin1String("UTF-16"))
+        return cfg_document::to_utf16(text, false, true);
+    if (m_name == QLatin1String("UTF-16LE"))
+        return cfg_document::to_utf16(text, false, false);
+    if (m_name == QLatin1String("UTF-16BE"))
+        return cfg_document::to_utf16(text, true, false);
+    if (m_name == QLatin1String("UTF-32"))
+        return cfg_document::to_utf32(text, false, true);
+    if (m_name == QLatin1String("UTF-32LE"))
+        return cfg_document::to_utf32(text, false, false);
+    if (m_name == QLatin1String("UTF-32BE"))
+        return cfg_document::to_utf32(text, true, false);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    return m_codec->fromUnicode(text);
+#else
+    QStringEncoder encoder(m_name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+#endif
+}
+
+QString Xml_encoding::converted_back(const QByteArray &bytes) const
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    return m_codec->toUnicode(bytes);
+#else
+    QStringDecoder decoder(m_name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+#endif
+}
