@@ -199,6 +199,8 @@ void MW_Morlant::set_feedback_digital_value(const QString &value)
     // decimal as 32-bit floats, and would come back one step lower.
     m_ui.qsh_feedback_digital->setValue(
         to_position(std::round(number_of(value) * slider_steps / 100)));
+    // The slider signals only when it moves; the label must follow anyway.
+    s_feedback_digital_slider_changed(m_ui.qsh_feedback_digital->value());
 }
 
 void MW_Morlant::s_feedback_digital_slider_changed(int position)

@@ -3,11 +3,15 @@
 // scale, zero/span to and from the editors, the digital-feedback row and the
 // live analog reading.
 
+#include "FileDialogAnswerer.h"
 #include "TraceCapture.h"
+#include "User_cfg_file.h"
+#include "test_flows_helpers.h"
 #include "window_test_helpers.h"
 
 #include <QLineEdit>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using A = MW_Morlant_test_access;
@@ -78,6 +82,10 @@ private slots:
     void digital_feedback_value_data();
     void digital_feedback_value();
     void every_two_decimal_value_comes_back_unchanged();
+    void digital_range_read_then_sent_data();
+    void digital_range_read_then_sent();
+    void digital_range_loaded_then_saved_data();
+    void digital_range_loaded_then_saved();
     void digital_feedback_row_follows_output_kind_data();
     void digital_feedback_row_follows_output_kind();
     void analog_reading_data();
@@ -352,10 +360,11 @@ void TestRanges::digital_feedback_value_data()
     QTest::newRow("12.345 to the nearest step") << "12.345" << 1235 << "12.35";
     QTest::newRow("0.006 to the nearest step") << "0.006" << 1 << "0.01";
     QTest::newRow("above 100") << "150" << 10000 << "100";
-    // The label moves only with the slider.
-    QTest::newRow("0 leaves the form's text") << "0" << 0 << "1";
-    QTest::newRow("negative leaves the form's text") << "-5" << 0 << "1";
-    QTest::newRow("nan leaves the form's text") << "nan" << 0 << "1";
+    // The slider stays where it starts; the label must still follow.
+    QTest::newRow("0") << "0" << 0 << "0";
+    QTest::newRow("0.004 to the nearest step, 0") << "0.004" << 0 << "0";
+    QTest::newRow("negative clamped to 0") << "-5" << 0 << "0";
+    QTest::newRow("nan counts as 0") << "nan" << 0 << "0";
 }
 
 void TestRanges::digital_feedback_value()
@@ -381,9 +390,9 @@ void TestRanges::every_two_decimal_value_comes_back_unchanged()
     MW_Morlant &w = open_without_device(f);
     auto &ui = A::ui(w);
 
-    // Downwards, so that each value moves the slider and rewrites the label.
+    // Upwards from where the slider starts: 0 does not move it.
     QStringList changed;
-    for (int hundredths = 10000; hundredths >= 0; --hundredths) {
+    for (int hundredths = 0; hundredths <= 10000; ++hundredths) {
         const double value = hundredths / 100.0;
         A::set_feedback_digital_value(w, QString::number(value, 'f', 2));
         if (ui.ql_feedback_digital_act_value->text() != QString::number(value, 'g', 6))
@@ -391,6 +400,90 @@ void TestRanges::every_two_decimal_value_comes_back_unchanged()
     }
 
     QCOMPARE(changed, QStringList());
+}
+
+// The slider starts at 0, so a range that rounds to 0 does not move it.
+void TestRanges::digital_range_read_then_sent_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("0") << "0" << "0" << "SET RANGE ERRORE 0";
+    QTest::newRow("0.004 to the nearest step, 0") << "0.004" << "0" << "SET RANGE ERRORE 0";
+}
+
+void TestRanges::digital_range_read_then_sent()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, label);
+    QFETCH(QString, sent);
+    MainWindowFixture f;
+    flows_test::set_values(f.simulator(), "FEEDBACK=DIGITALE;RANGE ERRORE=" + held);
+    MW_Morlant &w = open_with_device(f);
+    auto &ui = A::ui(w);
+    // Sending needs a level; the read that follows keeps it.
+    flows_test::apply_password(w, MainWindowFixture::supervisor_password());
+
+    ui.qpb_settings_read_all->click();
+
+    QCOMPARE(boxes_shown(f), QStringList{flows_test::success_box("Success on Read Settings.")});
+    QCOMPARE(ui.qsh_feedback_digital->value(), 0);
+    QCOMPARE(ui.ql_feedback_digital_act_value->text(), label);
+
+    f.simulator().clear_log();
+    ui.qpb_settings_send_all->click();
+
+    QCOMPARE(boxes_shown(f), QStringList{flows_test::success_box("Success on Send Settings.")});
+    const QStringList range_sent =
+        f.simulator().command_log().filter(QRegularExpression(QStringLiteral("^SET RANGE ERRORE ")));
+    QCOMPARE(range_sent, QStringList{sent});
+}
+
+// The regulator has an analog output: neither read touches the range, and
+// the slider stays at 0 until the file is loaded.
+void TestRanges::digital_range_loaded_then_saved_data()
+{
+    QTest::addColumn<QString>("in_file");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("0") << "0" << "0" << "0";
+    QTest::newRow("0.004 to the nearest step, 0") << "0.004" << "0" << "0";
+}
+
+void TestRanges::digital_range_loaded_then_saved()
+{
+    QFETCH(QString, in_file);
+    QFETCH(QString, label);
+    QFETCH(QString, stored);
+    MainWindowFixture f;
+    MW_Morlant &w = open_with_device(f);
+    auto &ui = A::ui(w);
+    QTemporaryDir folder;
+    const QString loaded = folder.filePath(QStringLiteral("loaded.xml"));
+    const QString saved = folder.filePath(QStringLiteral("saved.xml"));
+    User_cfg_file cfg;
+    cfg.init_ex(QString(), f.path(QStringLiteral("VQxKConfigurator_empty_cfg.xml")));
+    cfg.set_digital_range_error_ex(in_file);
+    cfg.save_ex(QString(), loaded);
+    FileDialogAnswerer answerer;
+
+    answerer.choose(loaded);
+    ui.qpb_load_cfg->click();
+
+    QCOMPARE(boxes_shown(f), QStringList());
+    QCOMPARE(ui.qsh_feedback_digital->value(), 0);
+    QCOMPARE(ui.ql_feedback_digital_act_value->text(), label);
+
+    answerer.choose(saved);
+    ui.qpb_save_cfg->click();
+
+    QCOMPARE(boxes_shown(f), QStringList());
+    QCOMPARE(answerer.unexpected(), 0);
+    User_cfg_file reread;
+    reread.init_ex(QString(), saved);
+    QCOMPARE(reread.get_digital_range_error_ex(), stored);
 }
 
 void TestRanges::digital_feedback_row_follows_output_kind_data()
