@@ -41,13 +41,24 @@ bool is_password_command(const QString &command)
                               + QLatin1Char(' '));
 }
 
+bool is_control(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
 // The command as an error message may show it: a password sent as a bare
-// command keeps out of the message like everywhere else.
+// command keeps out of the message like everywhere else, and a control
+// character shows as "?" so that the message stays on one line.
 QString shown_command(const QString &command)
 {
     if (is_password_command(command) && command.startsWith(QLatin1String("SET ")))
         return QLatin1String("SET ") + QLatin1String(password_name);
-    return command;
+    QString shown = command;
+    for (QChar &c : shown) {
+        if (is_control(c))
+            c = QLatin1Char('?');
+    }
+    return shown;
 }
 
 // The protocol speaks 7-bit ASCII; anything else would reach the device
@@ -59,6 +70,17 @@ bool is_ascii(const QString &command)
             return false;
     }
     return true;
+}
+
+// A line end inside a command would end it early on the device, which runs
+// the rest as a command of its own.
+bool holds_control_character(const QString &command)
+{
+    for (const QChar c : command) {
+        if (is_control(c))
+            return true;
+    }
+    return false;
 }
 
 // Waits up to ms for input, returning at once when bytes are already waiting
@@ -200,6 +222,9 @@ QString SerialInterface::send_and_recv_msg_ex(const QString &command)
     if (!is_ascii(command))
         throw make_error(QStringLiteral("Error on serial port: Command ") + shown_command(command)
                          + QStringLiteral(" is not ASCII"));
+    if (holds_control_character(command))
+        throw make_error(QStringLiteral("Error on serial port: Command ") + shown_command(command)
+                         + QStringLiteral(" holds a control character"));
 
     const bool hide = is_password_command(command);
     if (hide)

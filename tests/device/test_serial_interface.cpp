@@ -45,8 +45,8 @@ private slots:
     void refusals_data();
     void refusals();
     void refusal_ends_the_loop_before_the_end_marker();
-    void non_ascii_command_is_refused_before_any_byte_data();
-    void non_ascii_command_is_refused_before_any_byte();
+    void unsendable_command_is_refused_before_any_byte_data();
+    void unsendable_command_is_refused_before_any_byte();
     void reply_in_pieces_is_collected_across_passes();
     void reply_in_pieces_can_run_out_of_passes();
     void nul_byte_hides_the_end_marker();
@@ -315,6 +315,7 @@ void TestSerialInterface::grammar_data()
     QTest::newRow("SET name and value with blanks")
         << "set" << "GRANDEZZA FEEDBACK" << "ERRORE POSIZIONE" << "" << none << "ERRORE POSIZIONE";
     QTest::newRow("SET empty value") << "set" << "BANDA" << "" << "" << none << "";
+    QTest::newRow("SET value with the printable ends") << "set" << "BANDA" << "~ 5~" << "" << none << "~ 5~";
     QTest::newRow("SET gain LKI") << "set" << "LKI" << "0.125" << "" << none << "0.125";
     QTest::newRow("SET password") << "set" << "PSW" << "4321" << "" << none << "4321";
 
@@ -435,7 +436,7 @@ void TestSerialInterface::refusals()
     link.close_port();
 }
 
-void TestSerialInterface::non_ascii_command_is_refused_before_any_byte_data()
+void TestSerialInterface::unsendable_command_is_refused_before_any_byte_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("argument");
@@ -453,9 +454,45 @@ void TestSerialInterface::non_ascii_command_is_refused_before_any_byte_data()
                                << "Error on serial port: Command READ MODE" + e_acute + " is not ASCII";
     QTest::newRow("bare command outside Latin-1") << "raw" << "TEST\u20ac" << ""
                                                   << "Error on serial port: Command TEST? is not ASCII";
+
+    // A line end would split the command in two on the device; the message
+    // stays on one line.
+    const QString injected = QStringLiteral("SET PSW 0000");
+    const QString control = QStringLiteral(" holds a control character");
+    QTest::newRow("SET value with LF") << "set" << "PKP" << "1.5\n" + injected
+                                       << "Error on serial port: Command SET PKP 1.5?" + injected + control;
+    QTest::newRow("SET value with CR") << "set" << "PKP" << "1.5\r" + injected
+                                       << "Error on serial port: Command SET PKP 1.5?" + injected + control;
+    QTest::newRow("SET value with NUL") << "set" << "ZERO OUT" << "0" + QString(QChar(0)) + injected
+                                        << "Error on serial port: Command SET ZERO OUT 0?" + injected + control;
+    QTest::newRow("SET value with TAB") << "set" << "BANDA" << "2\t5"
+                                        << "Error on serial port: Command SET BANDA 2?5" + control;
+    QTest::newRow("SET value with 0x1F") << "set" << "BANDA" << "2\x1f"
+                                         << "Error on serial port: Command SET BANDA 2?" + control;
+    QTest::newRow("SET value with DEL") << "set" << "BANDA" << "2\x7f"
+                                        << "Error on serial port: Command SET BANDA 2?" + control;
+    QTest::newRow("SET password with LF: the value stays out")
+        << "set" << "PSW" << "12\n" + injected << "Error on serial port: Command SET PSW" + control;
+    QTest::newRow("SET password with CR: the value stays out")
+        << "set" << "PSW" << "12\r" + injected << "Error on serial port: Command SET PSW" + control;
+    QTest::newRow("SET password with NUL: the value stays out")
+        << "set" << "PSW" << "12" + QString(QChar(0)) + "34" << "Error on serial port: Command SET PSW" + control;
+    QTest::newRow("READ name with LF") << "read" << "MODE\n" + injected << ""
+                                       << "Error on serial port: Command READ MODE?" + injected + control;
+    QTest::newRow("READ name with DEL") << "read" << "MODE\x7f" << ""
+                                        << "Error on serial port: Command READ MODE?" + control;
+    QTest::newRow("bare command with CR") << "raw" << "REV FIRMWARE\r" << ""
+                                          << "Error on serial port: Command REV FIRMWARE?" + control;
+    QTest::newRow("bare command with TAB") << "raw" << "REV\tFIRMWARE" << ""
+                                           << "Error on serial port: Command REV?FIRMWARE" + control;
+    QTest::newRow("bare password command with LF: the value stays out")
+        << "raw" << "SET PSW 12\n" + injected << "" << "Error on serial port: Command SET PSW" + control;
+    QTest::newRow("SET value outside ASCII with LF")
+        << "set" << "PKP" << "1,5" + a_umlaut + "\n" + injected
+        << "Error on serial port: Command SET PKP 1,5" + a_umlaut + "?" + injected + " is not ASCII";
 }
 
-void TestSerialInterface::non_ascii_command_is_refused_before_any_byte()
+void TestSerialInterface::unsendable_command_is_refused_before_any_byte()
 {
     QFETCH(QString, kind);
     QFETCH(QString, argument);
@@ -480,6 +517,8 @@ void TestSerialInterface::non_ascii_command_is_refused_before_any_byte()
     QTest::qWait(50);
     QCOMPARE(f.sim().bytes_rx(), qint64(0));
     QVERIFY(!trace.contains("\tsend string: "));
+    // Only the two entry lines: nothing of the command is traced.
+    QCOMPARE(trace.lines().size(), 2);
     if (!value.isEmpty())
         QVERIFY(!trace.text().contains(value));
     QCOMPARE(f.sim().password(), QString("7319"));

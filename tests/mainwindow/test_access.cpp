@@ -331,6 +331,12 @@ void TestAccess::save_failure_keeps_level_data()
     // Sent cut short, it would lock the user out at the next identification.
     QTest::newRow("letter outside ASCII") << "non-ascii" << QString::fromUtf8("pass\xc3\xa4")
                                           << "Error on serial port: Command SET PSW is not ASCII";
+    // Sent as is, the regulator would run what follows the line end as a
+    // command of its own.
+    QTest::newRow("line feed") << "control" << "12\nSET PSW 0000"
+                               << "Error on serial port: Command SET PSW holds a control character";
+    QTest::newRow("carriage return") << "control" << "12\rSET PSW 0000"
+                                     << "Error on serial port: Command SET PSW holds a control character";
 }
 
 void TestAccess::save_failure_keeps_level()
@@ -365,7 +371,8 @@ void TestAccess::save_failure_keeps_level()
     QCOMPARE(f.simulator().password(), k_stored);
     QCOMPARE(A::password_saved(w), k_stored);
     QCOMPARE(A::access_level(w), 1);
-    if (case_name == QLatin1String("supervisor") || case_name == QLatin1String("non-ascii"))
+    if (case_name == QLatin1String("supervisor") || case_name == QLatin1String("non-ascii")
+        || case_name == QLatin1String("control"))
         QVERIFY(f.simulator().command_log().isEmpty());
     QVERIFY(!trace.text().contains(typed));
     QVERIFY(!trace.text().contains(k_stored));

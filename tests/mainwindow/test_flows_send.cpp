@@ -2,6 +2,7 @@
 // output kind, mode, access level and firmware; refused values; the pause
 // and the read-back of the parameters page.
 
+#include "FileDialogAnswerer.h"
 #include "test_flows_helpers.h"
 
 #include <QElapsedTimer>
@@ -96,6 +97,7 @@ private slots:
     void settings_send();
     void settings_send_stops_at_first_failure_data();
     void settings_send_stops_at_first_failure();
+    void settings_send_of_a_file_smuggling_a_command();
     void parameters_send_data();
     void parameters_send();
     void parameters_send_failing_at_mode();
@@ -249,6 +251,18 @@ void TestFlowsSend::settings_send_stops_at_first_failure_data()
         << "qle_out_min" << "0" + a_umlaut << false
         << "Error on serial port: Command SET ZERO OUT 0" + a_umlaut + " is not ASCII"
         << before_gains + "|SET PKP 1.5|SET PKI 0.5|SET PKD 0.1|SET LKI 0.000|SET PKC 1";
+    // A line end would make the rest a command of its own on the regulator.
+    const QString control = QStringLiteral(" holds a control character");
+    QTest::newRow("kp with a line feed")
+        << "qle_pkp" << "1.5\nSET PSW 0000" << false
+        << "Error on serial port: Command SET PKP 1.5?SET PSW 0000" + control << before_gains;
+    QTest::newRow("kp with a carriage return")
+        << "qle_pkp" << "1.5\rSET PSW 0000" << false
+        << "Error on serial port: Command SET PKP 1.5?SET PSW 0000" + control << before_gains;
+    QTest::newRow("output minimum with a NUL")
+        << "qle_out_min" << "0" + QString(QChar(0)) + "SET PSW 0000" << false
+        << "Error on serial port: Command SET ZERO OUT 0?SET PSW 0000" + control
+        << before_gains + "|SET PKP 1.5|SET PKI 0.5|SET PKD 0.1|SET LKI 0.000|SET PKC 1";
 }
 
 // The first failure ends the run: what went before stays sent, nothing
@@ -276,6 +290,39 @@ void TestFlowsSend::settings_send_stops_at_first_failure()
 
     QCOMPARE(box_lines(f.closer().take()), QStringList{error_box(message)});
     QCOMPARE(f.simulator().command_log(), wire(expected_wire));
+}
+
+// A configuration file whose kp carries a line end and a second command:
+// the load keeps the text as typed (it counts as 0), and "Send All" must not
+// let the regulator run the smuggled command.
+void TestFlowsSend::settings_send_of_a_file_smuggling_a_command()
+{
+    const QString smuggled = QStringLiteral("SET PSW 0000");
+    MainWindowFixture f;
+    MW_Morlant &w = f.window();
+    auto &ui = A::ui(w);
+    f.closer().expect_none();
+    apply_password(w, supervisor());
+    const QString password_before = f.simulator().password();
+    f.write_file(QStringLiteral("valve.xml"), read_file(f.path(QStringLiteral("VQxKConfigurator_empty_cfg.xml"))));
+    QVERIFY(edit_file(f, QStringLiteral("valve.xml"), "<pkp>1.500</pkp>", "<pkp>1.5\n" + smuggled.toLatin1() + "</pkp>"));
+    FileDialogAnswerer answerer;
+    answerer.choose(f.path(QStringLiteral("valve.xml")));
+    ui.qpb_load_cfg->click();
+    QCOMPARE(box_lines(f.closer().take()), QStringList());
+    QCOMPARE(ui.qle_pkp->text(), "1.5\n" + smuggled);
+    f.simulator().clear_log();
+
+    ui.qpb_settings_send_all->click();
+
+    QCOMPARE(box_lines(f.closer().take()),
+             QStringList{error_box("Error on serial port: Command SET PKP 1.5?" + smuggled
+                                   + " holds a control character")});
+    const QStringList log = f.simulator().command_log();
+    QVERIFY2(!log.contains(smuggled), qPrintable(log.join(QLatin1Char('|'))));
+    QVERIFY2(log.filter(QStringLiteral("PSW")).isEmpty(), qPrintable(log.join(QLatin1Char('|'))));
+    QVERIFY2(log.filter(QStringLiteral("PKP")).isEmpty(), qPrintable(log.join(QLatin1Char('|'))));
+    QCOMPARE(f.simulator().password(), password_before);
 }
 
 void TestFlowsSend::parameters_send_data()
