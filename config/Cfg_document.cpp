@@ -73,15 +73,6 @@ bool is_safe_to_parse(const QByteArray &bytes)
     return !reader.hasError();
 }
 
-// One unit of size bytes, in the given byte order.
-void append_unit(QByteArray &bytes, uint unit, int size, bool big_endian)
-{
-    for (int i = 0; i < size; ++i) {
-        const int shift = 8 * (big_endian ? size - 1 - i : i);
-        bytes.append(char((unit >> shift) & 0xff));
-    }
-}
-
 bool parse(const QByteArray &bytes, QDomDocument &doc)
 {
     if (!is_safe_to_parse(bytes))
@@ -93,40 +84,14 @@ bool parse(const QByteArray &bytes, QDomDocument &doc)
 
 } // namespace
 
-QByteArray to_8bit(const QString &text, uint last_kept)
+QByteArray to_latin1(const QString &text)
 {
     // Code points, so a character outside the BMP gives one '?', not two.
     const QVector<uint> code_points = text.toUcs4();
     QByteArray bytes;
     bytes.reserve(code_points.size());
     for (uint code_point : code_points)
-        bytes.append(code_point <= last_kept ? char(code_point) : '?');
-    return bytes;
-}
-
-QByteArray to_latin1(const QString &text)
-{
-    return to_8bit(text, 0xff);
-}
-
-QByteArray to_utf16(const QString &text, bool big_endian, bool with_mark)
-{
-    QByteArray bytes;
-    bytes.reserve((text.size() + 1) * 2);
-    if (with_mark)
-        append_unit(bytes, 0xfeff, 2, big_endian);
-    for (const QChar unit : text)
-        append_unit(bytes, unit.unicode(), 2, big_endian);
-    return bytes;
-}
-
-QByteArray to_utf32(const QString &text, bool big_endian, bool with_mark)
-{
-    QByteArray bytes;
-    if (with_mark)
-        append_unit(bytes, 0xfeff, 4, big_endian);
-    for (const uint code_point : text.toUcs4())
-        append_unit(bytes, code_point, 4, big_endian);
+        bytes.append(code_point <= 0xff ? char(code_point) : '?');
     return bytes;
 }
 

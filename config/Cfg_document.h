@@ -10,17 +10,8 @@
 // Helpers shared by the three configuration document classes.
 namespace cfg_document {
 
-// 8-bit text with one '?' per character above last_kept.
-QByteArray to_8bit(const QString &text, uint last_kept);
-
 // 8-bit text for messages and saved files: one '?' per character outside Latin-1.
 QByteArray to_latin1(const QString &text);
-
-// text as UTF-16 in the given byte order, after a byte-order mark if asked.
-QByteArray to_utf16(const QString &text, bool big_endian, bool with_mark);
-
-// The same in UTF-32.
-QByteArray to_utf32(const QString &text, bool big_endian, bool with_mark);
 
 std::runtime_error error(const QString &message);
 

@@ -29,7 +29,7 @@ QString declared_encoding(const QDomProcessingInstruction &declaration)
 // on either Qt; the declaration then goes back in front as it was. The
 // document itself is serialised, not a copy: a copy loses the DOCTYPE's
 // public and system identifiers.
-QString serialised(QDomDocument &doc, QDomProcessingInstruction &declaration)
+QString serialised(QDomDocument &doc, const QDomProcessingInstruction &declaration)
 {
     if (declaration.isNull())
         return doc.toString(1);
@@ -56,7 +56,7 @@ void User_cfg_file::save_ex(const QString &dir, const QString &name)
     check_initialized_ex();
 
     const QString filename = dir + name;
-    QDomProcessingInstruction declaration = declaration_of(m_doc);
+    const QDomProcessingInstruction declaration = declaration_of(m_doc);
     const Xml_encoding encoding(declared_encoding(declaration));
     // A document that loaded names an encoding Qt knows. Should one ever
     // not, refuse before the target is opened rather than write bytes that

@@ -1,7 +1,5 @@
 #include "Xml_encoding.h"
 
-#include "Cfg_document.h"
-
 #include <QHash>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
@@ -22,6 +20,55 @@ bool is_xml_character(uint code_point)
     if (code_point >= 0xd800 && code_point <= 0xdfff)
         return false;
     return code_point != 0xfffe && code_point != 0xffff;
+}
+
+// UTF-16 and UTF-32 are written by hand: Qt's converters differ between
+// versions in byte order and in whether they put a byte-order mark in
+// front. Plain UTF-16 and UTF-32 are recognised by their mark; the named
+// orders go without one.
+struct Unicode_form
+{
+    const char *name;
+    int unit_size;
+    bool big_endian;
+    bool with_mark;
+};
+
+const Unicode_form unicode_forms[] = {
+    {"UTF-16", 2, false, true}, {"UTF-16LE", 2, false, false}, {"UTF-16BE", 2, true, false},
+    {"UTF-32", 4, false, true}, {"UTF-32LE", 4, false, false}, {"UTF-32BE", 4, true, false},
+};
+
+const Unicode_form *unicode_form(const QString &name)
+{
+    for (const Unicode_form &form : unicode_forms) {
+        if (name == QLatin1String(form.name))
+            return &form;
+    }
+    return nullptr;
+}
+
+void append_unit(QByteArray &bytes, uint unit, const Unicode_form &form)
+{
+    for (int i = 0; i < form.unit_size; ++i) {
+        const int shift = 8 * (form.big_endian ? form.unit_size - 1 - i : i);
+        bytes.append(char((unit >> shift) & 0xff));
+    }
+}
+
+QByteArray in_unicode_form(const QString &text, const Unicode_form &form)
+{
+    QByteArray bytes;
+    if (form.with_mark)
+        append_unit(bytes, 0xfeff, form);
+    if (form.unit_size == 2) {
+        for (const QChar unit : text)
+            append_unit(bytes, unit.unicode(), form);
+        return bytes;
+    }
+    for (const uint code_point : text.toUcs4())
+        append_unit(bytes, code_point, form);
+    return bytes;
 }
 
 } // namespace
@@ -71,8 +118,7 @@ QByteArray Xml_encoding::encode(const QString &text) const
 
 bool Xml_encoding::is_unicode() const
 {
-    return m_name == QLatin1String("UTF-8") || m_name.startsWith(QLatin1String("UTF-16"))
-           || m_name.startsWith(QLatin1String("UTF-32"));
+    return m_name == QLatin1String("UTF-8") || unicode_form(m_name);
 }
 
 // A character the encoding lacks comes back as something else: Qt's own
@@ -89,24 +135,10 @@ bool Xml_encoding::can_encode(const QString &character) const
 
 QByteArray Xml_encoding::converted(const QString &text) const
 {
-    // Written out by hand: Qt's converters differ between versions in
-    // byte order and in whether they put a byte-order mark in front.
-    // Plain UTF-16 and UTF-32 are recognised by their mark; the named
-    // orders go without one.
     if (m_name == QLatin1String("UTF-8"))
         return text.toUtf8();
-    if (m_name == QLatin1String("UTF-16"))
-        return cfg_document::to_utf16(text, false, true);
-    if (m_name == QLatin1String("UTF-16LE"))
-        return cfg_document::to_utf16(text, false, false);
-    if (m_name == QLatin1String("UTF-16BE"))
-        return cfg_document::to_utf16(text, true, false);
-    if (m_name == QLatin1String("UTF-32"))
-        return cfg_document::to_utf32(text, false, true);
-    if (m_name == QLatin1String("UTF-32LE"))
-        return cfg_document::to_utf32(text, false, false);
-    if (m_name == QLatin1String("UTF-32BE"))
-        return cfg_document::to_utf32(text, true, false);
+    if (const Unicode_form *form = unicode_form(m_name))
+        return in_unicode_form(text, *form);
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     return m_codec->fromUnicode(text);
 #else

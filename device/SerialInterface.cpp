@@ -63,21 +63,17 @@ QString shown_command(const QString &command)
 
 // The protocol speaks 7-bit ASCII; anything else would reach the device
 // cut short and mangled.
-bool is_ascii(const QString &command)
+bool is_beyond_ascii(QChar c)
 {
-    for (const QChar c : command) {
-        if (c.unicode() > 0x7f)
-            return false;
-    }
-    return true;
+    return c.unicode() > 0x7f;
 }
 
 // A line end inside a command would end it early on the device, which runs
-// the rest as a command of its own.
-bool holds_control_character(const QString &command)
+// the rest as a command of its own; so would any other control character.
+bool holds_any(const QString &command, bool (*is_kind)(QChar))
 {
     for (const QChar c : command) {
-        if (is_control(c))
+        if (is_kind(c))
             return true;
     }
     return false;
@@ -219,10 +215,10 @@ QString SerialInterface::send_and_recv_msg_ex(const QString &command)
 
     if (!m_is_open)
         throw make_error(QStringLiteral("Serial Port not Open"));
-    if (!is_ascii(command))
+    if (holds_any(command, is_beyond_ascii))
         throw make_error(QStringLiteral("Error on serial port: Command ") + shown_command(command)
                          + QStringLiteral(" is not ASCII"));
-    if (holds_control_character(command))
+    if (holds_any(command, is_control))
         throw make_error(QStringLiteral("Error on serial port: Command ") + shown_command(command)
                          + QStringLiteral(" holds a control character"));
 

@@ -28,10 +28,8 @@ QString find_bootloader()
         if (QDir::isAbsolutePath(dir))
             dirs.append(dir);
     }
-    // An empty list would search the whole search path, relative entries
-    // included.
-    if (dirs.isEmpty())
-        return QString();
+    // Never empty, as the tool's folder is absolute: an empty list would
+    // search the whole search path, relative entries included.
     return QStandardPaths::findExecutable(QStringLiteral("USBBootloaderHost.exe"), dirs);
 }
 

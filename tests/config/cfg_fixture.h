@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <exception>
 #include <functional>
@@ -19,6 +20,22 @@ inline QString write_fixture(const QTemporaryDir &dir, const QString &name, cons
         return QString();
     file.write(content);
     return path;
+}
+
+// Latin-1 text in UTF-16 or UTF-32, after a byte-order mark if asked.
+inline QByteArray widened(const QByteArray &latin1, int unit_size, bool big_endian, bool with_mark)
+{
+    QVector<uint> units;
+    if (with_mark)
+        units << 0xfeff;
+    for (const char c : latin1)
+        units << uchar(c);
+    QByteArray bytes;
+    for (const uint unit : units) {
+        for (int i = 0; i < unit_size; ++i)
+            bytes += char((unit >> (8 * (big_endian ? unit_size - 1 - i : i))) & 0xff);
+    }
+    return bytes;
 }
 
 inline QByteArray read_back(const QString &path)

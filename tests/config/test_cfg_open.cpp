@@ -535,10 +535,10 @@ void TestCfgOpen::harmless_doctype_and_moderate_nesting_still_parse_data()
         << QByteArray("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<root><general>Caf\xc3\xa9</general></root>")
         << QString::fromUtf8("Caf\xc3\xa9");
-    const QString utf16_text = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
-                                                 "<root><general>Caf\xc3\xa9</general></root>");
     QTest::newRow("UTF-16 with byte-order mark")
-        << cfg_document::to_utf16(utf16_text, false, true) << QString::fromUtf8("Caf\xc3\xa9");
+        << widened("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<root><general>Caf\xe9</general></root>", 2,
+                   false, true)
+        << QString::fromUtf8("Caf\xc3\xa9");
 }
 
 void TestCfgOpen::harmless_doctype_and_moderate_nesting_still_parse()

@@ -1,6 +1,5 @@
 #include "cfg_fixture.h"
 
-#include "Cfg_document.h"
 #include "User_cfg_file.h"
 
 #include <QDomDocument>
@@ -128,22 +127,6 @@ QString expected_value(const QString &palette, const char *leaf_name)
 // The palette as character references, so that a template in any encoding
 // can hold it.
 const QByteArray palette_references = "&#xE9;&#x20AC;&#x160;&#xA4;&#x3A9;&#x65E5;&#x1F600;";
-
-// ASCII text in UTF-16 or UTF-32, after a byte-order mark if asked.
-QByteArray widened(const QByteArray &ascii, int unit_size, bool big_endian, bool with_mark)
-{
-    QVector<uint> units;
-    if (with_mark)
-        units << 0xfeff;
-    for (const char c : ascii)
-        units << uchar(c);
-    QByteArray bytes;
-    for (const uint unit : units) {
-        for (int i = 0; i < unit_size; ++i)
-            bytes += char((unit >> (8 * (big_endian ? unit_size - 1 - i : i))) & 0xff);
-    }
-    return bytes;
-}
 
 // The encoding, DOCTYPE name and identifiers a saved file declares.
 struct Prolog
