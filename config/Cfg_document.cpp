@@ -73,16 +73,16 @@ bool is_safe_to_parse(const QByteArray &bytes)
     return !reader.hasError();
 }
 
+} // namespace
+
 bool parse(const QByteArray &bytes, QDomDocument &doc)
 {
-    if (!is_safe_to_parse(bytes))
+    if (bytes.size() > max_file_size || !is_safe_to_parse(bytes))
         return false;
     QXmlStreamReader reader(bytes);
     configure(reader);
     return doc.setContent(&reader, false);
 }
-
-} // namespace
 
 QByteArray to_latin1(const QString &text)
 {
@@ -117,7 +117,7 @@ QDomDocument open_and_parse_ex(const QString &filename)
 
     // Parsed aside, so a failed attempt leaves the caller's document as it was.
     QDomDocument doc;
-    if (bytes.size() > max_file_size || !parse(bytes, doc))
+    if (!parse(bytes, doc))
         throw error(QStringLiteral("Parsing XML cfg file ") + filename + QStringLiteral(" failed!"));
     return doc;
 }

@@ -23,6 +23,10 @@ QString opening_failed_message(const QString &filename);
 // limit, over half a second at 64 KB, minutes at a megabyte.
 const qint64 max_file_size = 32 * 1024;
 
+// Parses bytes as a file is parsed on opening: false for what opening
+// would refuse, the size limit included.
+bool parse(const QByteArray &bytes, QDomDocument &doc);
+
 // Opens and parses filename; throws the opening or parsing error.
 QDomDocument open_and_parse_ex(const QString &filename);
 

@@ -4,10 +4,52 @@
 #include "Xml_encoding.h"
 
 #include <QDomProcessingInstruction>
+#include <QList>
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <stdexcept>
+
 namespace {
+
+struct Leaf_name
+{
+    const char *section;
+    const char *leaf;
+};
+
+// The 18 values a configuration holds.
+const Leaf_name leaf_names[] = {
+    {"parameters", "sensore_interno"}, {"parameters", "grandezza_feedback"}, {"parameters", "mode"},
+    {"parameters", "feedback_esterno"}, {"parameters", "feedback"}, {"parameters", "riferimento"},
+    {"settings", "termico"}, {"settings", "poweroff"}, {"settings", "spanref"},
+    {"settings", "zeroref"}, {"settings", "spanout"}, {"settings", "zeroout"},
+    {"settings", "pky"}, {"settings", "pkc"}, {"settings", "pkd"},
+    {"settings", "pki"}, {"settings", "pkp"}, {"settings", "digital_range_error"},
+};
+
+bool is_xml_space(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+// Blanks, tabs and line ends around a value are the file's layout (a
+// hand-formatted file puts them there), not part of the value.
+QString without_layout(const QString &text)
+{
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && is_xml_space(text.at(begin)))
+        ++begin;
+    while (end > begin && is_xml_space(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString leaf_text(const QDomElement &root, const QString &section, const QString &leaf)
+{
+    return root.firstChildElement(section).firstChildElement(leaf).text();
+}
 
 // The XML declaration; a null node when the document has none.
 QDomProcessingInstruction declaration_of(const QDomDocument &doc)
@@ -23,20 +65,99 @@ QString declared_encoding(const QDomProcessingInstruction &declaration)
     return encoding.match(declaration.data()).captured(1);
 }
 
-// Qt 5 writes a character that the declared encoding lacks as a reference to
-// each of its UTF-16 units, and a reference to half a surrogate pair makes the
-// file unreadable. Written without its declaration the text comes out whole,
-// on either Qt; the declaration then goes back in front as it was. The
+// A CDATA section cannot hold "]]>", which ends it, nor a carriage return,
+// which a reader takes for a line feed; Qt writes both as they are. While
+// this lives, each section holding either stands aside for a text node with
+// the same data, which Qt writes escaped and which reads back as the same
+// text; then the document is as it was.
+class Cdata_as_text
+{
+public:
+    explicit Cdata_as_text(const QDomNode &doc) { replace_below(doc); }
+    ~Cdata_as_text()
+    {
+        for (const Replaced &replaced : m_replaced)
+            replaced.text.parentNode().replaceChild(replaced.section, replaced.text);
+    }
+    Cdata_as_text(const Cdata_as_text &) = delete;
+    Cdata_as_text &operator=(const Cdata_as_text &) = delete;
+
+private:
+    struct Replaced
+    {
+        QDomNode section;
+        QDomNode text;
+    };
+
+    static bool cannot_hold_its_data(const QDomNode &node)
+    {
+        if (!node.isCDATASection())
+            return false;
+        const QString data = node.nodeValue();
+        return data.contains(QLatin1String("]]>")) || data.contains(QLatin1Char('\r'));
+    }
+
+    void replace_below(const QDomNode &node)
+    {
+        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (cannot_hold_its_data(child)) {
+                const QDomNode text = child.ownerDocument().createTextNode(child.nodeValue());
+                child.parentNode().replaceChild(text, child);
+                m_replaced << Replaced {child, text};
+                child = text;
+            } else {
+                replace_below(child);
+            }
+        }
+    }
+
+    QList<Replaced> m_replaced;
+};
+
+// The document without its declaration. Qt 5 writes a character that the
+// declared encoding lacks as a reference to each of its UTF-16 units, and a
+// reference to half a surrogate pair makes the file unreadable; written
+// without its declaration the text comes out whole, on either Qt. The
 // document itself is serialised, not a copy: a copy loses the DOCTYPE's
 // public and system identifiers.
-QString serialised(QDomDocument &doc, const QDomProcessingInstruction &declaration)
+QString serialised_body(QDomDocument &doc, const QDomProcessingInstruction &declaration)
 {
+    const Cdata_as_text cdata_as_text(doc);
     if (declaration.isNull())
         return doc.toString(1);
     doc.removeChild(declaration);
-    const QString rest = doc.toString(1);
+    const QString body = doc.toString(1);
     doc.insertBefore(declaration, doc.firstChild());
-    return QStringLiteral("<?xml ") + declaration.data() + QStringLiteral("?>\n") + rest;
+    return body;
+}
+
+QString with_declaration(const QString &body, const QDomProcessingInstruction &declaration)
+{
+    if (declaration.isNull())
+        return body;
+    return QStringLiteral("<?xml ") + declaration.data() + QStringLiteral("?>\n") + body;
+}
+
+// Whether the tool reads bytes back with every value of root as the
+// encoding keeps it.
+bool holds_the_values(const QByteArray &bytes, const Xml_encoding &encoding, const QDomElement &root)
+{
+    QDomDocument reread;
+    if (!cfg_document::parse(bytes, reread))
+        return false;
+    for (const Leaf_name &name : leaf_names) {
+        const QString section = QLatin1String(name.section);
+        const QString leaf = QLatin1String(name.leaf);
+        const QString expected = without_layout(encoding.kept(leaf_text(root, section, leaf)));
+        if (without_layout(leaf_text(reread.documentElement(), section, leaf)) != expected)
+            return false;
+    }
+    return true;
+}
+
+std::runtime_error saving_failed(const QString &filename, const QString &reason)
+{
+    return cfg_document::error(QStringLiteral("Saving cfg file ") + filename + QStringLiteral(" failed: ") + reason);
 }
 
 } // namespace
@@ -57,13 +178,27 @@ void User_cfg_file::save_ex(const QString &dir, const QString &name)
 
     const QString filename = dir + name;
     const QDomProcessingInstruction declaration = declaration_of(m_doc);
-    const Xml_encoding encoding(declared_encoding(declaration));
+    const QString declared = declared_encoding(declaration);
+    const Xml_encoding encoding(declared);
     // A document that loaded names an encoding Qt knows. Should one ever
     // not, refuse before the target is opened rather than write bytes that
     // contradict the declaration.
     if (!encoding.is_known())
-        throw cfg_document::error(cfg_document::opening_failed_message(filename));
-    const QByteArray bytes = encoding.encode(serialised(m_doc, declaration));
+        throw saving_failed(filename, QStringLiteral("encoding ") + declared + QStringLiteral(" cannot be written!"));
+
+    // Some converters put bytes before the declaration or change its quotes,
+    // and a comment or instruction cannot hold every value: the bytes must
+    // load again, with the values given, before they replace anything.
+    const QString body = serialised_body(m_doc, declaration);
+    const QByteArray bytes = encoding.encode(with_declaration(body, declaration));
+    if (!holds_the_values(bytes, encoding, m_root)) {
+        // Where plain UTF-8 would hold them, the encoding is to blame.
+        const Xml_encoding utf8 {QString()};
+        if (!declared.isEmpty() && holds_the_values(utf8.encode(body), utf8, m_root))
+            throw saving_failed(filename, QStringLiteral("encoding ") + declared
+                                              + QStringLiteral(" cannot hold these values!"));
+        throw saving_failed(filename, QStringLiteral("the file cannot hold these values!"));
+    }
 
     // Written aside and renamed over the target only when complete, so a
     // failed write never leaves an existing file truncated.
@@ -98,7 +233,7 @@ void User_cfg_file::set_leaf_ex(const QString &section, const QString &leaf, con
 QString User_cfg_file::get_leaf_ex(const QString &section, const QString &leaf) const
 {
     check_initialized_ex();
-    return m_root.firstChildElement(section).firstChildElement(leaf).text();
+    return without_layout(leaf_text(m_root, section, leaf));
 }
 
 void User_cfg_file::set_sensore_interno_ex(const QString &value)

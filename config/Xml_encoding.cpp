@@ -85,8 +85,13 @@ Xml_encoding::Xml_encoding(const QString &declared_name)
         m_name = QString::fromLatin1(m_codec->name());
 #else
     const QStringEncoder encoder(declared_name.toLatin1().constData());
-    if (encoder.isValid())
-        m_name = QString::fromLatin1(encoder.name());
+    if (!encoder.isValid())
+        return;
+    // ICU's converters for some names (TIS-620, windows-874, ibm-943) work
+    // but report no name of their own; they are found again by the declared one.
+    m_name = QString::fromLatin1(encoder.name());
+    if (m_name.isEmpty())
+        m_name = declared_name;
 #endif
 }
 
@@ -95,12 +100,12 @@ bool Xml_encoding::is_known() const
     return !m_name.isEmpty();
 }
 
-QByteArray Xml_encoding::encode(const QString &text) const
+QString Xml_encoding::kept(const QString &text) const
 {
     // One answer per character: a file repeats few characters many times.
     QHash<uint, bool> writable;
-    QString kept;
-    kept.reserve(text.size());
+    QString result;
+    result.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
         QString character = text.at(i);
         uint code_point = text.at(i).unicode();
@@ -111,9 +116,15 @@ QByteArray Xml_encoding::encode(const QString &text) const
         auto known = writable.constFind(code_point);
         if (known == writable.constEnd())
             known = writable.insert(code_point, is_xml_character(code_point) && can_encode(character));
-        kept += known.value() ? character : QStringLiteral("?");
+        result += known.value() ? character : QStringLiteral("?");
     }
-    return converted(kept);
+    return result;
+}
+
+QByteArray Xml_encoding::encode(const QString &text) const
+{
+    bool substituted = false;
+    return converted(kept(text), substituted);
 }
 
 bool Xml_encoding::is_unicode() const
@@ -121,29 +132,39 @@ bool Xml_encoding::is_unicode() const
     return m_name == QLatin1String("UTF-8") || unicode_form(m_name);
 }
 
-// A character the encoding lacks comes back as something else: Qt's own
-// converters give "?", ICU's give the control character 0x1A, which XML
-// forbids, or a look-alike. The blank after it makes a stateful encoding
-// (UTF-7, ISO-2022-JP) finish the character's sequence.
+// A character the encoding lacks is substituted: Qt's own converters give
+// "?", ICU's give the control character 0x1A, which XML forbids, a
+// look-alike, or bytes that decode to U+FFFD again but that strict decoders
+// refuse. So the converter must report no substitution, and the character
+// must come back. The blank after it makes a stateful encoding (UTF-7,
+// ISO-2022-JP) finish the character's sequence.
 bool Xml_encoding::can_encode(const QString &character) const
 {
     if (is_unicode())
         return true;
     const QString probe = character + QLatin1Char(' ');
-    return converted_back(converted(probe)) == probe;
+    bool substituted = false;
+    const QByteArray bytes = converted(probe, substituted);
+    return !substituted && converted_back(bytes) == probe;
 }
 
-QByteArray Xml_encoding::converted(const QString &text) const
+QByteArray Xml_encoding::converted(const QString &text, bool &substituted) const
 {
+    substituted = false;
     if (m_name == QLatin1String("UTF-8"))
         return text.toUtf8();
     if (const Unicode_form *form = unicode_form(m_name))
         return in_unicode_form(text, *form);
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    return m_codec->fromUnicode(text);
+    QTextCodec::ConverterState state;
+    const QByteArray bytes = m_codec->fromUnicode(text.constData(), text.size(), &state);
+    substituted = state.invalidChars > 0;
+    return bytes;
 #else
     QStringEncoder encoder(m_name.toLatin1().constData(), QStringConverter::Flag::Stateless);
-    return encoder.encode(text);
+    const QByteArray bytes = encoder.encode(text);
+    substituted = encoder.hasError();
+    return bytes;
 #endif
 }
 

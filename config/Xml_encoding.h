@@ -21,17 +21,21 @@ public:
     // False for a name Qt knows no converter for.
     bool is_known() const;
 
-    // The text as the declared encoding stores it, with a "?" for every
-    // character that XML 1.0 or the encoding cannot hold.
+    // The text with a "?" for every character that XML 1.0 or the encoding
+    // cannot hold: what encode() writes, as it reads back.
+    QString kept(const QString &text) const;
+
+    // kept(text) as the declared encoding stores it.
     QByteArray encode(const QString &text) const;
 
 private:
     bool is_unicode() const;
     bool can_encode(const QString &character) const;
-    QByteArray converted(const QString &text) const;
+    QByteArray converted(const QString &text, bool &substituted) const;
     QString converted_back(const QByteArray &bytes) const;
 
-    // Qt's canonical name: "windows-1252" for "CP1252", "UTF-8" for "utf8".
+    // Qt's canonical name: "windows-1252" for "CP1252", "UTF-8" for "utf8";
+    // the declared name where Qt's converter reports none.
     QString m_name;
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QTextCodec *m_codec = nullptr;

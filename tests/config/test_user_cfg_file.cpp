@@ -1,5 +1,6 @@
 #include "cfg_fixture.h"
 
+#include "Cfg_document.h"
 #include "User_cfg_file.h"
 
 #include <QDomDocument>
@@ -109,24 +110,27 @@ QDomDocument parsed(const QByteArray &bytes)
 // What every leaf is set to, around the leaf's name: characters XML 1.0
 // cannot hold (NUL, SOH, BEL, VT, FF, US), the tab and the two line-end
 // characters it keeps, then a palette each encoding below holds a part of: e-acute, the
-// euro sign, S-caron, the currency sign, Omega, a kanji and an emoji, and last
-// the two non-characters U+FFFE and U+FFFF.
+// euro sign, S-caron, the currency sign, Omega, a kanji, an emoji and the
+// replacement character U+FFFD, then the two non-characters U+FFFE and
+// U+FFFF, and last the CDATA end marker and the double hyphen, which a CDATA
+// section or a comment cannot hold as they are.
 QString mixed_value(const char *leaf_name)
 {
     return QStringLiteral("1.5") + QChar(0x0) + QChar(0x1) + QChar(0x7) + QChar(0xb) + QChar(0xc) + QChar(0x1f)
-           + QStringLiteral("\t\n\r") + QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0\xc2\xa4\xce\xa9\xe6\x97\xa5\xf0\x9f\x98\x80")
-           + QChar(0xfffe) + QChar(0xffff) + QStringLiteral(" ") + QString::fromLatin1(leaf_name);
+           + QStringLiteral("\t\n\r")
+           + QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0\xc2\xa4\xce\xa9\xe6\x97\xa5\xf0\x9f\x98\x80\xef\xbf\xbd")
+           + QChar(0xfffe) + QChar(0xffff) + QStringLiteral(" ]]>-- ") + QString::fromLatin1(leaf_name);
 }
 
 // The same leaf read back, the palette as the encoding keeps it.
 QString expected_value(const QString &palette, const char *leaf_name)
 {
-    return QStringLiteral("1.5??????\t\n\r") + palette + QStringLiteral("?? ") + QString::fromLatin1(leaf_name);
+    return QStringLiteral("1.5??????\t\n\r") + palette + QStringLiteral("?? ]]>-- ") + QString::fromLatin1(leaf_name);
 }
 
 // The palette as character references, so that a template in any encoding
 // can hold it.
-const QByteArray palette_references = "&#xE9;&#x20AC;&#x160;&#xA4;&#x3A9;&#x65E5;&#x1F600;";
+const QByteArray palette_references = "&#xE9;&#x20AC;&#x160;&#xA4;&#x3A9;&#x65E5;&#x1F600;&#xFFFD;";
 
 // The encoding, DOCTYPE name and identifiers a saved file declares.
 struct Prolog
@@ -172,12 +176,16 @@ private slots:
 
     void getters_read_their_leaf_data();
     void getters_read_their_leaf();
+    void getters_leave_out_the_layout_around_a_value_data();
+    void getters_leave_out_the_layout_around_a_value();
     void saved_template_holds_the_values_and_everything_else();
     void leaf_without_placeholder_loses_its_value_data();
     void leaf_without_placeholder_loses_its_value();
     void non_latin1_text_is_saved_as_question_marks();
     void save_then_load_keeps_what_the_file_can_hold_data();
     void save_then_load_keeps_what_the_file_can_hold();
+    void cdata_leaf_is_written_as_it_reads_back_data();
+    void cdata_leaf_is_written_as_it_reads_back();
     void save_replaces_an_existing_file_whole();
     void save_into_a_folder_that_is_a_file_creates_nothing();
     void save_onto_a_directory_leaves_it_alone();
@@ -238,6 +246,41 @@ void TestUserCfgFile::getters_read_their_leaf()
     User_cfg_file cfg;
     cfg.init_ex("", path);
     QCOMPARE((cfg.*get)(), expected);
+}
+
+void TestUserCfgFile::getters_leave_out_the_layout_around_a_value_data()
+{
+    QTest::addColumn<QByteArray>("leaf");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("tab before a gain") << QByteArray("<pkp>\t1.500</pkp>") << "1.500";
+    QTest::newRow("number on a line of its own") << QByteArray("<pkp>\n    4\n  </pkp>") << "4";
+    QTest::newRow("token between a blank and CR LF") << QByteArray("<pkp> PRESSIONE_INTERNO\r\n</pkp>")
+                                                     << "PRESSIONE_INTERNO";
+    QTest::newRow("blanks inside a CDATA section") << QByteArray("<pkp><![CDATA[ 2.5 ]]></pkp>") << "2.5";
+    QTest::newRow("blanks inside the value stay") << QByteArray("<pkp> ERRORE POSIZIONE </pkp>")
+                                                  << "ERRORE POSIZIONE";
+    QTest::newRow("line break inside the value stays") << QByteArray("<pkp>1.5\nSET PSW 0</pkp>")
+                                                       << "1.5\nSET PSW 0";
+    // Only XML's own white space is layout.
+    QTest::newRow("no-break space stays") << QByteArray("<pkp>&#xA0;1.5</pkp>") << QString::fromUtf8("\xc2\xa0" "1.5");
+    QTest::newRow("no layout") << QByteArray("<pkp>1.500</pkp>") << "1.500";
+}
+
+// A hand-formatted file lays its values out with blanks, tabs and line
+// breaks; the value is what lies between them.
+void TestUserCfgFile::getters_leave_out_the_layout_around_a_value()
+{
+    QFETCH(QByteArray, leaf);
+    QFETCH(QString, value);
+
+    QByteArray content = template_file();
+    content.replace("<pkp>placeholder_pkp</pkp>", leaf);
+    User_cfg_file cfg;
+    open_template(cfg, content);
+
+    QCOMPARE(cfg.get_pkp_ex(), value);
+    QCOMPARE(cfg.get_pki_ex(), QStringLiteral("placeholder_pki"));
 }
 
 void TestUserCfgFile::saved_template_holds_the_values_and_everything_else()
@@ -320,6 +363,7 @@ void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold_data()
     QTest::addColumn<QByteArray>("start");     // the saved file's first bytes
     QTest::addColumn<QString>("encoding");     // as the saved file declares it
     QTest::addColumn<QStringList>("doctype");  // name, public and system id
+    QTest::addColumn<QString>("refusal");      // the save's message, %1 the target; empty: saved
 
     const auto declared = [](const QByteArray &name) {
         return "<?xml version=\"1.0\" encoding=\"" + name + "\"?>\n";
@@ -331,69 +375,143 @@ void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold_data()
         text.replace("kept as is", palette_references);
         return text;
     };
-    const QString all = QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0\xc2\xa4\xce\xa9\xe6\x97\xa5\xf0\x9f\x98\x80");
-    const QString latin1 = QString::fromUtf8("\xc3\xa9??\xc2\xa4???");
+    const QString all = QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0\xc2\xa4\xce\xa9\xe6\x97\xa5\xf0\x9f\x98\x80\xef\xbf\xbd");
+    const QString latin1 = QString::fromUtf8("\xc3\xa9??\xc2\xa4????");
     const QStringList no_doctype = {"", "", ""};
     const QByteArray xml = "<?xml";
+    const QString saved;
+    const auto encoding_refused = [](const char *name) {
+        return QStringLiteral("Saving cfg file %1 failed: encoding ") + name
+               + QStringLiteral(" cannot hold these values!");
+    };
 
     QFile shipped(QStringLiteral(VQXK_DATA_DIR "/VQxKConfigurator_empty_cfg.xml"));
     QVERIFY(shipped.open(QIODevice::ReadOnly));
-    QTest::newRow("shipped template") << shipped.readAll() << latin1 << xml << "ISO-8859-1" << no_doctype;
+    QTest::newRow("shipped template") << shipped.readAll() << latin1 << xml << "ISO-8859-1" << no_doctype << saved;
 
-    QTest::newRow("UTF-8") << ascii_template(declared("UTF-8")) << all << xml << "UTF-8" << no_doctype;
-    QTest::newRow("utf-8 in lower case") << ascii_template(declared("utf-8")) << all << xml << "utf-8" << no_doctype;
-    QTest::newRow("utf8") << ascii_template(declared("utf8")) << all << xml << "utf8" << no_doctype;
-    QTest::newRow("UTF8") << ascii_template(declared("UTF8")) << all << xml << "UTF8" << no_doctype;
-    QTest::newRow("no declaration: UTF-8") << ascii_template("") << all << QByteArray("<!--") << "" << no_doctype;
-    QTest::newRow("ISO-8859-1") << ascii_template(declared("ISO-8859-1")) << latin1 << xml << "ISO-8859-1" << no_doctype;
-    QTest::newRow("ISO8859-1") << ascii_template(declared("ISO8859-1")) << latin1 << xml << "ISO8859-1" << no_doctype;
-    QTest::newRow("US-ASCII") << ascii_template(declared("US-ASCII")) << "???????" << xml << "US-ASCII" << no_doctype;
+    QTest::newRow("UTF-8") << ascii_template(declared("UTF-8")) << all << xml << "UTF-8" << no_doctype << saved;
+    QTest::newRow("utf-8 in lower case") << ascii_template(declared("utf-8")) << all << xml << "utf-8" << no_doctype
+                                         << saved;
+    QTest::newRow("utf8") << ascii_template(declared("utf8")) << all << xml << "utf8" << no_doctype << saved;
+    QTest::newRow("UTF8") << ascii_template(declared("UTF8")) << all << xml << "UTF8" << no_doctype << saved;
+    QTest::newRow("no declaration: UTF-8") << ascii_template("") << all << QByteArray("<!--") << "" << no_doctype
+                                           << saved;
+    QTest::newRow("ISO-8859-1") << ascii_template(declared("ISO-8859-1")) << latin1 << xml << "ISO-8859-1"
+                                << no_doctype << saved;
+    QTest::newRow("ISO8859-1") << ascii_template(declared("ISO8859-1")) << latin1 << xml << "ISO8859-1"
+                               << no_doctype << saved;
+    QTest::newRow("US-ASCII") << ascii_template(declared("US-ASCII")) << "????????" << xml << "US-ASCII"
+                              << no_doctype << saved;
     QTest::newRow("windows-1252") << ascii_template(declared("windows-1252"))
-                                  << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0\xc2\xa4???") << xml
-                                  << "windows-1252" << no_doctype;
+                                  << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0\xc2\xa4????") << xml
+                                  << "windows-1252" << no_doctype << saved;
     QTest::newRow("ISO-8859-15") << ascii_template(declared("ISO-8859-15"))
-                                 << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0????") << xml << "ISO-8859-15"
-                                 << no_doctype;
+                                 << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0?????") << xml << "ISO-8859-15"
+                                 << no_doctype << saved;
+    // The replacement character is not in Shift_JIS: a "?", never the
+    // converter's own substitute bytes.
     QTest::newRow("Shift_JIS") << ascii_template(declared("Shift_JIS"))
-                               << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5?") << xml << "Shift_JIS" << no_doctype;
+                               << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5??") << xml << "Shift_JIS"
+                               << no_doctype << saved;
+    QTest::newRow("EUC-JP") << ascii_template(declared("EUC-JP"))
+                            << QString::fromUtf8("\xc3\xa9?\xc5\xa0\xc2\xa4\xce\xa9\xe6\x97\xa5??") << xml
+                            << "EUC-JP" << no_doctype << saved;
+    // Qt 5 writes it as windows-949, which has the euro sign; ICU's EUC-KR has not.
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    const QString euc_kr = QString::fromUtf8("?\xe2\x82\xac?\xc2\xa4\xce\xa9\xe6\x97\xa5??");
+#else
+    const QString euc_kr = QString::fromUtf8("???\xc2\xa4\xce\xa9\xe6\x97\xa5??");
+#endif
+    QTest::newRow("EUC-KR") << ascii_template(declared("EUC-KR")) << euc_kr << xml << "EUC-KR" << no_doctype << saved;
     // Stateful: each character's sequence must be complete.
     QTest::newRow("ISO-2022-JP") << ascii_template(declared("ISO-2022-JP"))
-                                 << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5?") << xml << "ISO-2022-JP"
-                                 << no_doctype;
-    QTest::newRow("UTF-7") << ascii_template(declared("UTF-7")) << all << xml << "UTF-7" << no_doctype;
+                                 << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5??") << xml << "ISO-2022-JP"
+                                 << no_doctype << saved;
+    QTest::newRow("UTF-7") << ascii_template(declared("UTF-7")) << all << xml << "UTF-7" << no_doctype << saved;
+    // Converters that report no name of their own.
+    const QString thai = QString::fromUtf8("?\xe2\x82\xac??????");
+    QTest::newRow("TIS-620") << ascii_template(declared("TIS-620")) << thai << xml << "TIS-620" << no_doctype << saved;
+    QTest::newRow("windows-874") << ascii_template(declared("windows-874")) << thai << xml << "windows-874"
+                                 << no_doctype << saved;
+    for (const char *alias : {"MS874", "x-windows-874", "windows-874-2000"})
+        QTest::newRow(alias) << ascii_template(declared(alias)) << thai << xml << alias << no_doctype << saved;
+    QTest::newRow("ibm-943") << ascii_template(declared("ibm-943"))
+                             << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5??") << xml << "ibm-943" << no_doctype
+                             << saved;
+    QTest::newRow("ibm-1363") << ascii_template(declared("ibm-1363"))
+                              << QString::fromUtf8("?\xe2\x82\xac?\xc2\xa4\xce\xa9\xe6\x97\xa5??") << xml
+                              << "ibm-1363" << no_doctype << saved;
 
     QTest::newRow("UTF-16") << widened(ascii_template(declared("UTF-16")), 2, false, true) << all
-                            << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << no_doctype;
+                            << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << no_doctype << saved;
     QTest::newRow("UTF-16, big-endian template") << widened(ascii_template(declared("UTF-16")), 2, true, true) << all
-                                                 << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << no_doctype;
+                                                 << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << no_doctype
+                                                 << saved;
     QTest::newRow("UTF-16LE") << widened(ascii_template(declared("UTF-16LE")), 2, false, false) << all
-                              << QByteArray("<\0?\0", 4) << "UTF-16LE" << no_doctype;
+                              << QByteArray("<\0?\0", 4) << "UTF-16LE" << no_doctype << saved;
     QTest::newRow("UTF-16BE") << widened(ascii_template(declared("UTF-16BE")), 2, true, false) << all
-                              << QByteArray("\0<\0?", 4) << "UTF-16BE" << no_doctype;
+                              << QByteArray("\0<\0?", 4) << "UTF-16BE" << no_doctype << saved;
     QTest::newRow("UTF-32") << widened(ascii_template(declared("UTF-32")), 4, false, true) << all
-                            << QByteArray("\xff\xfe\0\0<\0\0\0", 8) << "UTF-32" << no_doctype;
+                            << QByteArray("\xff\xfe\0\0<\0\0\0", 8) << "UTF-32" << no_doctype << saved;
     QTest::newRow("UTF-32LE") << widened(ascii_template(declared("UTF-32LE")), 4, false, false) << all
-                              << QByteArray("<\0\0\0", 4) << "UTF-32LE" << no_doctype;
+                              << QByteArray("<\0\0\0", 4) << "UTF-32LE" << no_doctype << saved;
     QTest::newRow("UTF-32BE") << widened(ascii_template(declared("UTF-32BE")), 4, true, false) << all
-                              << QByteArray("\0\0\0<", 4) << "UTF-32BE" << no_doctype;
+                              << QByteArray("\0\0\0<", 4) << "UTF-32BE" << no_doctype << saved;
 
     const QByteArray system_id = "<!DOCTYPE plant_cfg SYSTEM \"plant_cfg.dtd\">\n";
     const QByteArray public_id = "<!DOCTYPE plant_cfg PUBLIC \"-//Site//Plant configuration//EN\" \"plant_cfg.dtd\">\n";
     const QStringList system_doctype = {"plant_cfg", "", "plant_cfg.dtd"};
     const QStringList public_doctype = {"plant_cfg", "-//Site//Plant configuration//EN", "plant_cfg.dtd"};
     QTest::newRow("DOCTYPE with a system id, Latin-1")
-        << ascii_template(declared("ISO-8859-1") + system_id) << latin1 << xml << "ISO-8859-1" << system_doctype;
+        << ascii_template(declared("ISO-8859-1") + system_id) << latin1 << xml << "ISO-8859-1" << system_doctype
+        << saved;
     QTest::newRow("DOCTYPE with a public id, UTF-8")
-        << ascii_template(declared("UTF-8") + public_id) << all << xml << "UTF-8" << public_doctype;
+        << ascii_template(declared("UTF-8") + public_id) << all << xml << "UTF-8" << public_doctype << saved;
     QTest::newRow("DOCTYPE with a public id, UTF-16")
         << widened(ascii_template(declared("UTF-16") + public_id), 2, false, true) << all
-        << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << public_doctype;
+        << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << public_doctype << saved;
     QTest::newRow("DOCTYPE with a system id, no declaration")
-        << ascii_template(system_id) << all << QByteArray("<!DOCTYPE") << "" << system_doctype;
+        << ascii_template(system_id) << all << QByteArray("<!DOCTYPE") << "" << system_doctype << saved;
+
+    // A section cannot hold its own end marker: it is split in two.
+    QTest::newRow("leaf in a CDATA section")
+        << ascii_template(declared("UTF-8")).replace("placeholder_pkp", "<![CDATA[1.500]]>") << all << xml
+        << "UTF-8" << no_doctype << saved;
+    QTest::newRow("leaf in a CDATA section, Latin-1")
+        << ascii_template(declared("ISO-8859-1")).replace("placeholder_pkp", "<![CDATA[1.500]]>") << latin1 << xml
+        << "ISO-8859-1" << no_doctype << saved;
+
+    // Converters whose bytes would not load again: an escape sequence before
+    // the declaration, or its quotes changed.
+    QTest::newRow("ISO-2022-KR") << ascii_template(declared("ISO-2022-KR")) << "" << QByteArray() << "" << no_doctype
+                                 << encoding_refused("ISO-2022-KR");
+    QTest::newRow("csISO2022KR") << ascii_template(declared("csISO2022KR")) << "" << QByteArray() << ""
+                                 << no_doctype << encoding_refused("csISO2022KR");
+    QTest::newRow("HZ") << ascii_template(declared("HZ")) << "" << QByteArray() << "" << no_doctype
+                        << encoding_refused("HZ");
+    QTest::newRow("HZ-GB-2312") << ascii_template(declared("HZ-GB-2312")) << "" << QByteArray() << "" << no_doctype
+                                << encoding_refused("HZ-GB-2312");
+    QTest::newRow("Adobe-Standard-Encoding") << ascii_template(declared("Adobe-Standard-Encoding")) << ""
+                                             << QByteArray() << "" << no_doctype
+                                             << encoding_refused("Adobe-Standard-Encoding");
+    // A template just under the size limit as UTF-32 grows over it with
+    // the values; as UTF-8 it would not.
+    QByteArray near_the_limit = ascii_template(declared("UTF-32"));
+    const int padding = int(cfg_document::max_file_size / 4) - 100 - near_the_limit.size();
+    near_the_limit.replace("site template", QByteArray(padding, 'x'));
+    QTest::newRow("UTF-32 grown over the size limit")
+        << widened(near_the_limit, 4, false, true) << "" << QByteArray() << "" << no_doctype
+        << encoding_refused("UTF-32");
+    // A comment cannot hold a double hyphen, whatever the encoding.
+    QTest::newRow("leaf led by a comment")
+        << ascii_template(declared("UTF-8")).replace("placeholder_pkp", "<!-- gain -->1.500") << "" << QByteArray()
+        << "" << no_doctype << QStringLiteral("Saving cfg file %1 failed: the file cannot hold these values!");
 }
 
 // Whatever a template holds and declares, a saved copy loads again, with
 // every value as the file's encoding and XML can keep it: "?" for the rest.
+// Where the file cannot hold the values at all, the save is refused and the
+// file it would have replaced stays as it was.
 void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold()
 {
     QFETCH(QByteArray, file);
@@ -401,14 +519,25 @@ void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold()
     QFETCH(QByteArray, start);
     QFETCH(QString, encoding);
     QFETCH(QStringList, doctype);
+    QFETCH(QString, refusal);
 
+    const QByteArray earlier = template_file().replace("placeholder_pkp", "0.7");
+    const QString target = write_fixture(*m_dir, "saved.xml", earlier);
     User_cfg_file cfg;
     open_template(cfg, file);
     for (const Leaf &leaf : leaves)
         (cfg.*leaf.set)(mixed_value(leaf.name));
-    QCOMPARE(error_of([&] { cfg.save_ex(m_dir->path() + "/", "saved.xml"); }), QStringLiteral("<no error>"));
+    const QString error = error_of([&] { cfg.save_ex(m_dir->path() + "/", "saved.xml"); });
 
-    const QByteArray bytes = read_back(m_dir->filePath("saved.xml"));
+    if (!refusal.isEmpty()) {
+        QCOMPARE(error, refusal.arg(target));
+        QCOMPARE(read_back(target), earlier);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList {"saved.xml", "template.xml"}));
+        return;
+    }
+    QCOMPARE(error, QStringLiteral("<no error>"));
+    const QByteArray bytes = read_back(target);
     QCOMPARE(bytes.left(start.size()), start);
     const Prolog prolog = prolog_of(bytes);
     QCOMPARE(prolog.encoding, encoding);
@@ -422,6 +551,43 @@ void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold()
     if (parsed(file).documentElement().firstChildElement("installer").isNull())
         return;
     QCOMPARE(parsed(bytes).documentElement().firstChildElement("installer").text(), palette);
+}
+
+void TestUserCfgFile::cdata_leaf_is_written_as_it_reads_back_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("a gain stays in its section") << "1.25" << QByteArray("<pkp><![CDATA[1.25]]></pkp>");
+    QTest::newRow("markup characters stay in the section") << "<1 & 2>"
+                                                           << QByteArray("<pkp><![CDATA[<1 & 2>]]></pkp>");
+    QTest::newRow("the section's end marker") << "1]]>5" << QByteArray("<pkp>1]]&gt;5</pkp>");
+    QTest::newRow("a carriage return") << "1\r5" << QByteArray("<pkp>1&#xd;5</pkp>");
+}
+
+// A section that cannot hold the value it was given is written as text,
+// which reads back the same; the next value goes into the section again.
+void TestUserCfgFile::cdata_leaf_is_written_as_it_reads_back()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, written);
+
+    QByteArray content = template_file();
+    content.replace("placeholder_pkp", "<![CDATA[1.500]]>");
+    User_cfg_file cfg;
+    open_template(cfg, content);
+    cfg.set_pkp_ex(value);
+    QCOMPARE(error_of([&] { cfg.save_ex(m_dir->path() + "/", "saved.xml"); }), QStringLiteral("<no error>"));
+
+    const QByteArray bytes = read_back(m_dir->filePath("saved.xml"));
+    QVERIFY2(bytes.contains(written), bytes.constData());
+    User_cfg_file reloaded;
+    reloaded.init_ex(m_dir->path() + "/", "saved.xml");
+    QCOMPARE(reloaded.get_pkp_ex(), value);
+
+    cfg.set_pkp_ex(QStringLiteral("2.5"));
+    cfg.save_ex(m_dir->path() + "/", "again.xml");
+    QVERIFY(read_back(m_dir->filePath("again.xml")).contains("<pkp><![CDATA[2.5]]></pkp>"));
 }
 
 void TestUserCfgFile::save_replaces_an_existing_file_whole()

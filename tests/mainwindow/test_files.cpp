@@ -5,6 +5,7 @@
 #include "test_flows_helpers.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,6 +55,16 @@ void write(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
+// The shipped template with `before` and `after` around every value, as a
+// hand-formatted file may lay them out.
+QByteArray laid_out_template(const QByteArray &before, const QByteArray &after)
+{
+    static const QRegularExpression leaf(QStringLiteral("<(\\w+)>([^<]+)</\\1>"));
+    const QString replacement = QStringLiteral("<\\1>") + QString::fromLatin1(before) + QStringLiteral("\\2")
+                                + QString::fromLatin1(after) + QStringLiteral("</\\1>");
+    return QString::fromLatin1(template_with("", "")).replace(leaf, replacement).toLatin1();
+}
+
 } // namespace
 
 class TestFiles : public QObject
@@ -70,8 +81,11 @@ private slots:
     void save_fill_failing_writes_nothing_data();
     void save_fill_failing_writes_nothing();
     void save_write_failing_keeps_the_target();
+    void save_the_file_could_not_load_keeps_the_target();
     void load_failing_data();
     void load_failing();
+    void hand_formatted_file_loads_and_sends_its_values_data();
+    void hand_formatted_file_loads_and_sends_its_values();
     void dialog_filter_translated_data();
     void dialog_filter_translated();
 };
@@ -335,6 +349,30 @@ void TestFiles::save_write_failing_keeps_the_target()
     QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{QStringLiteral("kept.txt")});
 }
 
+// A template whose encoding would write a file the tool cannot read again:
+// the box says so, and the file chosen keeps what it held.
+void TestFiles::save_the_file_could_not_load_keeps_the_target()
+{
+    MainWindowFixture f;
+    f.write_file(QStringLiteral("VQxKConfigurator_empty_cfg.xml"),
+                 template_with("encoding=\"ISO-8859-1\"", "encoding=\"ISO-2022-KR\""));
+    MW_Morlant &w = started(f);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("valve.xml"));
+    const QByteArray earlier = template_with("<pkp>1.500</pkp>", "<pkp>0.7</pkp>");
+    write(path, earlier);
+    FileDialogAnswerer answerer;
+    answerer.choose(path);
+
+    A::ui(w).qpb_save_cfg->click();
+
+    QCOMPARE(box_lines(f.closer().take()),
+             QStringList{error_box(
+                 QStringLiteral("Saving cfg file %1 failed: encoding ISO-2022-KR cannot hold these values!").arg(path))});
+    QCOMPARE(read_file(path), earlier);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("valve.xml")});
+}
+
 void TestFiles::load_failing_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -391,6 +429,53 @@ void TestFiles::load_failing()
     QCOMPARE(checked_of({ui.qrb_ref_0_10_v, ui.qrb_ref_m10p10_v, ui.qrb_ref_4_20_mA}), reference);
     QCOMPARE(checked_of({ui.qrb_pow_off_zero, ui.qrb_pow_off_dx, ui.qrb_pow_off_sx}), poweroff);
     QCOMPARE(A::access_level(w), 3);
+}
+
+void TestFiles::hand_formatted_file_loads_and_sends_its_values_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("no layout") << QByteArray() << QByteArray();
+    QTest::newRow("tab before each value") << QByteArray("\t") << QByteArray();
+    QTest::newRow("each value on a line of its own") << QByteArray("\n    ") << QByteArray("\n  ");
+    QTest::newRow("blank before, CR LF after") << QByteArray(" ") << QByteArray("\r\n");
+}
+
+// Blanks, tabs and line breaks around a value are the file's layout: the
+// window and the regulator get the values alone.
+void TestFiles::hand_formatted_file_loads_and_sends_its_values()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    MainWindowFixture f;
+    MW_Morlant &w = started(f);
+    auto &ui = A::ui(w);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("valve.xml"));
+    write(path, laid_out_template(before, after));
+    FileDialogAnswerer answerer;
+    answerer.choose(path);
+
+    ui.qpb_load_cfg->click();
+
+    QCOMPARE(box_lines(f.closer().take()), QStringList());
+    QVERIFY(ui.qrb_mode_press_int->isChecked());
+    QVERIFY(ui.qrb_ref_4_20_mA->isChecked());
+    QVERIFY(ui.qrb_pow_off_zero->isChecked());
+    QVERIFY(ui.qrb_errore_termico_permanente->isChecked());
+    QCOMPARE(ui.qle_pkp->text(), QStringLiteral("1.500"));
+    QCOMPARE(ui.qle_reference_min->text(), QStringLiteral("4"));
+    f.simulator().clear_log();
+
+    ui.qpb_settings_send_all->click();
+
+    QCOMPARE(box_lines(f.closer().take()), QStringList{success_box("Success on Send Settings.")});
+    QCOMPARE(f.simulator().command_log(),
+             wire("SET FEEDBACK 4_20|SET FEEDBACK PRESSIONE|SET PKP 1.500|SET PKI 0.100|SET PKD 0.020|"
+                  "SET LKI 0.000|SET PKC 1.000|SET ZERO OUT 0|SET SPAN OUT 10|SET ZERO REF 4|SET SPAN REF 16|"
+                  "SET POWER OFF ZERO|SET TERMICO PERMANENTE"));
 }
 
 void TestFiles::dialog_filter_translated_data()
