@@ -7,10 +7,10 @@
 #include "Help_file_reader.h"
 #include "User_cfg_file.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QtTest>
 
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -177,6 +177,15 @@ QByteArray attribute_name(int i)
 
 // A help file of exactly size bytes whose root tag holds as many empty
 // attributes as fit: the slowest kind of file of that size to read.
+// CPU time of this thread: what the reader itself spends, which a busy
+// machine does not stretch as it stretches the time on the clock.
+qint64 thread_cpu_ms()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 QByteArray attribute_heavy_help(qint64 size)
 {
     const QByteArray tail = "><general>Welcome</general></r>";
@@ -473,16 +482,15 @@ void TestCfgOpen::hostile_document_ends_in_the_parse_error()
     const QString path = write_fixture(dir, "hostile.xml", content);
     Readers readers;
     const long rss_before = peak_rss_kb();
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 cpu_before = thread_cpu_ms();
     const QString error = error_of([&] { readers.init_ex(kind, "", path); });
-    const qint64 elapsed_ms = timer.elapsed();
+    const qint64 cpu_ms = thread_cpu_ms() - cpu_before;
     const long rss_growth_kb = peak_rss_kb() - rss_before;
-    qInfo("%s: %lld ms, peak memory growth %ld KB", QTest::currentDataTag(),
-          static_cast<long long>(elapsed_ms), rss_growth_kb);
+    qInfo("%s: %lld ms of CPU, peak memory growth %ld KB", QTest::currentDataTag(),
+          static_cast<long long>(cpu_ms), rss_growth_kb);
 
     QCOMPARE(error, parsing_failed(path));
-    QVERIFY2(elapsed_ms < 1000, "took too long");
+    QVERIFY2(cpu_ms < 1000, "took too long");
     QVERIFY2(rss_growth_kb < 50 * 1024, "used too much memory");
 }
 
@@ -579,16 +587,15 @@ void TestCfgOpen::file_filling_a_limit_is_read_in_time()
     QTemporaryDir dir;
     const QString path = write_fixture(dir, "help.xml", content);
     Help_file_reader help;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 cpu_before = thread_cpu_ms();
     const QString outcome = error_of([&] { help.init_ex("", path); });
-    const qint64 elapsed_ms = timer.elapsed();
-    qInfo("%s: %lld ms", QTest::currentDataTag(), static_cast<long long>(elapsed_ms));
+    const qint64 cpu_ms = thread_cpu_ms() - cpu_before;
+    qInfo("%s: %lld ms of CPU", QTest::currentDataTag(), static_cast<long long>(cpu_ms));
 
     QCOMPARE(outcome, error == "parsing" ? parsing_failed(path) : error);
     if (error == "<no error>")
         QCOMPARE(help.get_general_ex(), QStringLiteral("Welcome"));
-    QVERIFY2(elapsed_ms < 1000, "took too long");
+    QVERIFY2(cpu_ms < 1000, "took too long");
 }
 
 QTEST_GUILESS_MAIN(TestCfgOpen)
