@@ -8,7 +8,9 @@ QStringList g_system_ports;
 QStringList g_extra_ports;
 
 constexpr int default_receive_wait_ms = 4000;
+constexpr int default_echo_wait_ms = 10;
 std::atomic<int> g_receive_wait_ms{default_receive_wait_ms};
+std::atomic<int> g_echo_wait_ms{default_echo_wait_ms};
 }  // namespace
 
 namespace PortListHook {
@@ -62,8 +64,19 @@ int receive_wait_ms()
     return g_receive_wait_ms;
 }
 
+void set_echo_wait_ms(int ms)
+{
+    g_echo_wait_ms = ms < 0 ? 0 : ms;
+}
+
+int echo_wait_ms()
+{
+    return g_echo_wait_ms;
+}
+
 void reset()
 {
     g_receive_wait_ms = default_receive_wait_ms;
+    g_echo_wait_ms = default_echo_wait_ms;
 }
 }  // namespace LinkTiming

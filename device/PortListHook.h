@@ -3,7 +3,8 @@
 
 // Seams of the device link for tests, the demo and the benchmark. The program
 // for real regulators never calls them, so it sees the computer's own ports
-// and the 4000 ms receive wait of the protocol.
+// and the protocol's waits: 10 ms for each echo, 4000 ms for each receive
+// pass.
 //
 // State is process-wide and not locked: set it from the thread that uses the
 // link, before the exchanges.
@@ -33,7 +34,12 @@ namespace LinkTiming {
 // default 4000 ms. Values below 0 count as 0.
 void set_receive_wait_ms(int ms);
 int receive_wait_ms();
-// Back to 4000.
+// The wait for the echo of each byte sent (and of the line end); default
+// 10 ms. A simulated regulator shares the host's processor, so under load
+// its echo may come later than a real one would. Values below 0 count as 0.
+void set_echo_wait_ms(int ms);
+int echo_wait_ms();
+// Both back to the protocol's: 4000 and 10.
 void reset();
 }  // namespace LinkTiming
 

@@ -231,6 +231,10 @@ QString SerialInterface::send_and_recv_msg_ex(const QString &command)
     m_port.clear(QSerialPort::AllDirections);
     QByteArray buffer;
 
+    // The write waits stay fixed: they wait for our own byte to reach the
+    // driver, not for the other side, and a byte still queued goes out with
+    // the input wait that follows.
+    const int echo_ms = LinkTiming::echo_wait_ms();
     const QByteArray bytes = command.toLatin1();
     for (int i = 0; i < command.length(); ++i) {
         const char byte = bytes.at(i);
@@ -239,18 +243,18 @@ QString SerialInterface::send_and_recv_msg_ex(const QString &command)
             qDebug() << "\tsend char: " << byte;
         m_port.waitForBytesWritten(10);
         drop_one_byte(m_port);
-        wait_for_input(m_port, 10);
+        wait_for_input(m_port, echo_ms);
         buffer.append(byte);
     }
 
     m_port.write("\n", 1);
     m_port.waitForBytesWritten(10);
-    wait_for_input(m_port, 10);
+    wait_for_input(m_port, echo_ms);
     drop_one_byte(m_port);
 
     m_port.write("\r", 1);
     m_port.waitForBytesWritten(10);
-    wait_for_input(m_port, 10);
+    wait_for_input(m_port, echo_ms);
 
     const int passes = command.contains(QLatin1String("DATALOGGER")) ? 50 : 10;
     const int wait_ms = LinkTiming::receive_wait_ms();

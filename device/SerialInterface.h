@@ -10,8 +10,8 @@
 // tab), the receive-pass counter to std::cout (one number per line).
 //
 // Seams for tests and tools (never used by the program for real regulators):
-// PortListHook.h replaces the port list, LinkTiming shortens the receive
-// wait of each pass.
+// PortListHook.h replaces the port list, LinkTiming sets the receive wait of
+// each pass and the wait for each echo.
 
 #include <QSerialPort>
 #include <QString>
