@@ -110,6 +110,8 @@ struct RegulatorSimulator::Impl
     int split_pieces = 3;
     int split_pause_ms = 400;
     QStringList log;
+    QList<qint64> log_times;
+    QList<RegulatorSimulator::Write> writes;
     int baud = 0;
     int chunk_bytes = 0;
     int chunk_latency_ms = 0;
@@ -220,7 +222,9 @@ struct RegulatorSimulator::Impl
         }
     }
 
-    void on_line(qint64 done, qint64 byte_ns, int chunk, qint64 latency_ns)
+    // `read_at`: when the byte that ended the line was read; `done`: when it
+    // counts as received (later with pacing).
+    void on_line(qint64 read_at, qint64 done, qint64 byte_ns, int chunk, qint64 latency_ns)
     {
         if (line.isEmpty())
             return;
@@ -234,6 +238,7 @@ struct RegulatorSimulator::Impl
         {
             std::lock_guard<std::mutex> lock(mutex);
             log.append(text);
+            log_times.append(read_at);
 
             QString parameter;
             const bool is_read = text.startsWith(QLatin1String("READ "));
@@ -330,18 +335,18 @@ struct RegulatorSimulator::Impl
 
             if (byte == '\n') {
                 if (after_newline)
-                    on_line(done, byte_ns, chunk, latency_ns);
+                    on_line(arrival, done, byte_ns, chunk, latency_ns);
                 after_newline = true;
                 continue;
             }
             if (byte == '\r') {
                 after_newline = false;
-                on_line(done, byte_ns, chunk, latency_ns);
+                on_line(arrival, done, byte_ns, chunk, latency_ns);
                 continue;
             }
             if (after_newline) {
                 after_newline = false;
-                on_line(done, byte_ns, chunk, latency_ns);
+                on_line(arrival, done, byte_ns, chunk, latency_ns);
             }
             line.append(byte);
         }
@@ -376,6 +381,7 @@ struct RegulatorSimulator::Impl
             if (written > 0) {
                 count_tx += written;
                 last_tx = now_ns();
+                writes.append({o.due, last_tx, o.bytes.left(int(written))});
             }
             lock.unlock();
             if (written < 0) {
@@ -678,10 +684,24 @@ QStringList RegulatorSimulator::command_log() const
     return d->log;
 }
 
+QList<qint64> RegulatorSimulator::command_times_ns() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->log_times;
+}
+
+QList<RegulatorSimulator::Write> RegulatorSimulator::writes() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->writes;
+}
+
 void RegulatorSimulator::clear_log()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->log.clear();
+    d->log_times.clear();
+    d->writes.clear();
     d->first_rx = 0;
     d->last_tx = 0;
     d->count_rx = 0;

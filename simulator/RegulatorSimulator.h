@@ -128,8 +128,28 @@ public:
     // Command lines received, in order, without line ends ("READ MODE",
     // "SET ZERO OUT 0", "REV FIRMWARE"), including refused ones.
     QStringList command_log() const;
-    // Empties the log and resets the byte counters and timestamps below.
+    // Empties the log, the record of writes, and resets the byte counters
+    // and timestamps below.
     void clear_log();
+
+    // The simulator's own timing record, on the steady clock (ns since its
+    // epoch). It is taken where the timing is made, so a busy host can only
+    // make the times later than the schedule, never earlier; a reader's
+    // arrival times would also show the reader's own delays.
+    //
+    // For each line of command_log(), in the same order: when the byte that
+    // ended it was read, before it was answered.
+    QList<qint64> command_times_ns() const;
+    // Each write to the line, in order: the bytes, when they were due by the
+    // processing delay, pacing, chunking and split replies, and when they
+    // were written (never before they were due).
+    struct Write
+    {
+        qint64 due_ns;
+        qint64 written_ns;
+        QByteArray bytes;
+    };
+    QList<Write> writes() const;
 
     // 0 = off. Otherwise 10 bits a byte at `baud`, both directions: a byte
     // counts as received one byte time after it arrived (or after the byte
