@@ -9,7 +9,10 @@
 //     MainWindowFixture::supervisor_password;
 //   - the port list replaced: by default exactly the simulator's port,
 //     or none (without_ports()), or a list of the test's choice;
-//   - the receive wait of the link shortened to 300 ms;
+//   - the receive wait of the link shortened to 300 ms, its echo wait
+//     widened to 1000 ms (see SimulatorFixture.h: a busy host delays the
+//     simulator's echoes; a port that echoes nothing then costs 1 s a byte,
+//     so tests of one set the 10 ms back);
 //   - a ModalBoxCloser that closes and records every message box.
 // Everything is put back when the fixture goes, and a box the test did not
 // take() by then fails the test.
@@ -47,6 +50,7 @@ public:
     // The supervisor password of the fixture's installation.
     static QString supervisor_password() { return QStringLiteral("fixture-supervisor"); }
     static constexpr int receive_wait_ms = 300;
+    static constexpr int echo_wait_ms = 1000;
 
     MainWindowFixture()
         : m_previous_dir(QDir::currentPath())
@@ -58,6 +62,7 @@ public:
         write_file(SupervisorPassword::settings_file_name(), supervisor_settings());
         QDir::setCurrent(m_dir.path());
         LinkTiming::set_receive_wait_ms(receive_wait_ms);
+        LinkTiming::set_echo_wait_ms(echo_wait_ms);
     }
 
     ~MainWindowFixture()

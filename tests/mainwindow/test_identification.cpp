@@ -222,6 +222,7 @@ void TestIdentification::picked_port_that_fails()
         QVERIFY(quiet.start());
         quiet.set_fault(Fault::Silent);
         port = quiet.slave_path();
+        LinkTiming::set_echo_wait_ms(10);  // nothing echoes: keep it short
     }
     A::s_change_serial_port(w, port);
 
@@ -260,6 +261,7 @@ void TestIdentification::probe_without_answer()
     QVERIFY(f.simulator().start());
     f.simulator().set_fault(Fault::Silent);
     f.with_ports({f.simulator().slave_path()});
+    LinkTiming::set_echo_wait_ms(10);  // nothing echoes: keep it short
     MW_Morlant &w = f.window();
 
     expect_warning(f.closer(), w, QStringLiteral("Morlant VQxK not found or COM busy"));
@@ -304,17 +306,19 @@ void TestIdentification::probe_drops_a_device_failing_a_later_read()
     QVERIFY(!f.simulator().command_log().contains(QStringLiteral("READ MODE")));
 }
 
-// On the real receive wait: a port without a device costs the probe its
-// full 40 s before the next port is tried.
+// On the real receive wait: a port whose device never answers costs the
+// probe its full 40 s before the next port is tried. That device echoes,
+// so the fixture's long echo wait, kept for the regulator behind it, costs
+// nothing there.
 void TestIdentification::probe_finds_device_behind_silent_port()
 {
     MainWindowFixture f;
     RegulatorSimulator silent;
     QVERIFY(silent.start());
-    silent.set_fault(Fault::Silent);
+    silent.set_fault(Fault::Silent, QStringLiteral("REV FIRMWARE"));
     QVERIFY(f.simulator().start());
     f.with_ports({silent.slave_path(), f.simulator().slave_path()});
-    LinkTiming::reset();
+    LinkTiming::set_receive_wait_ms(4000);
 
     QElapsedTimer clock;
     clock.start();

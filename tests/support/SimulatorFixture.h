@@ -2,9 +2,9 @@
 #define SIMULATORFIXTURE_H
 
 // A started simulated regulator that the device link finds as the only
-// serial port, with a short receive wait.
+// serial port, with a short receive wait and a long echo wait.
 //
-//   SimulatorFixture f;                 // receive wait of each pass: 300 ms
+//   SimulatorFixture f;                 // receive wait 300 ms, echo wait 1000 ms
 //   QVERIFY(f.ok());
 //   f.sim().set_value("MODE", "PORTATA");
 //   SerialInterface link;
@@ -15,10 +15,17 @@
 //
 // The constructor starts the simulator, replaces the port list
 // (PortListHook::set_system_ports) with exactly the simulator's path and no
-// extras, and sets LinkTiming's receive wait to `receive_wait_ms` (a value
-// <= 0 keeps the wait that was in force, 4000 ms unless changed). The
-// destructor stops the simulator and puts back the port list and the receive
-// wait it found. Close the link before the fixture goes.
+// extras, and sets LinkTiming's receive wait to `receive_wait_ms` and its
+// echo wait to `echo_wait_ms` (a value <= 0 keeps the wait that was in
+// force: 4000 and 10 ms unless changed). The destructor stops the simulator
+// and puts back the port list and the waits it found. Close the link before
+// the fixture goes.
+//
+// The simulator shares the processor with everything else on the host; on a
+// busy machine its echo can come later than the protocol's 10 ms, which a
+// real regulator never does. The long echo wait costs nothing while echoes
+// come; a regulator that echoes nothing costs it for every byte, so tests
+// of one keep the 10 ms.
 
 #include "PortListHook.h"
 #include "RegulatorSimulator.h"
@@ -29,7 +36,9 @@
 class SimulatorFixture
 {
 public:
-    explicit SimulatorFixture(int receive_wait_ms = 300);
+    static constexpr int widened_echo_wait_ms = 1000;
+
+    explicit SimulatorFixture(int receive_wait_ms = 300, int echo_wait_ms = widened_echo_wait_ms);
     ~SimulatorFixture();
     SimulatorFixture(const SimulatorFixture &) = delete;
     SimulatorFixture &operator=(const SimulatorFixture &) = delete;
@@ -46,6 +55,7 @@ private:
     QStringList m_had_system_ports;
     QStringList m_had_extra_ports;
     int m_had_receive_wait_ms;
+    int m_had_echo_wait_ms;
 };
 
 #endif
