@@ -20,6 +20,8 @@ struct SerialInterfaceInspector
     static QString port_name(const SerialInterface &link) { return link.m_port_name; }
     static bool port_is_open(const SerialInterface &link) { return link.m_port.isOpen(); }
     static QString port_port_name(const SerialInterface &link) { return link.m_port.portName(); }
+    // What has come in since the last exchange (read in while events run).
+    static qint64 bytes_waiting(const SerialInterface &link) { return link.m_port.bytesAvailable(); }
     // The name QSerialPort reports for a port given as `name` ("/dev/pts/3"
     // gives "pts/3").
     static QString port_name_for(const QString &name)

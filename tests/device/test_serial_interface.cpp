@@ -530,7 +530,7 @@ void TestSerialInterface::unsendable_command_is_refused_before_any_byte()
 
 void TestSerialInterface::refusal_ends_the_loop_before_the_end_marker()
 {
-    SimulatorFixture f(2000);
+    SimulatorFixture f(8000);
     QVERIFY(f.ok());
     f.sim().set_raw_reply("READ MODE", "WRONG COMMAND");  // no end marker
     SerialInterface link;
@@ -540,8 +540,8 @@ void TestSerialInterface::refusal_ends_the_loop_before_the_end_marker()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(error_of([&] { link.get_command_ex("MODE"); }), QString("Error on serial port: Requeste MODE failed"));
-    // Each pass that waited for nothing would cost 2 s.
-    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+    // Each pass that waited for nothing would cost 8 s.
+    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(counter.passes() < 10);
     link.close_port();
 }
@@ -680,8 +680,10 @@ void TestSerialInterface::returned_text_begins_with_the_command()
     QCOMPARE(link.send_and_recv_msg_ex("READ MODE"), QString("READ MODE\n\rMODE=PRESSIONE_INTERNO\nREADY\n\r"));
     QCOMPARE(link.send_and_recv_msg_ex("HELLO"), QString("HELLO\n\rWRONG COMMAND\nREADY\n\r"));
 
-    // A silent device echoes nothing: the text is the command as sent.
+    // A silent device echoes nothing: the text is the command as sent. With
+    // no echo to come, the protocol's echo wait keeps this short.
     f.sim().set_fault(Fault::Silent);
+    LinkTiming::set_echo_wait_ms(10);
     CoutCapture counter;
     QCOMPARE(link.send_and_recv_msg_ex("READ MODE"), QString("READ MODE"));
     QCOMPARE(counter.text(), counter_of(10));
@@ -822,10 +824,10 @@ void TestSerialInterface::unknown_token_is_returned_as_it_comes()
 void TestSerialInterface::hang_up()
 {
     // The regulator hangs up during an exchange: the port reports an error on
-    // every wait, so the passes run out at once (no 10 x 300 ms) and the
+    // every wait, so the passes run out at once (no 10 x 2000 ms) and the
     // wrapper reports the reply as not recognised; the link stays "open"
     // until close_port, and later exchanges fail the same way.
-    SimulatorFixture f(300);
+    SimulatorFixture f(2000);
     QVERIFY(f.ok());
     f.sim().set_fault(Fault::HangUp, "MODE");
     SerialInterface link;
@@ -838,7 +840,7 @@ void TestSerialInterface::hang_up()
     QVERIFY2(message.startsWith("Error on serial port: Response READ MODE"), qPrintable(message));
     QVERIFY(message.endsWith(" not recognised"));
     QCOMPARE(counter.text(), counter_of(10));
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(f.sim().hung_up());
     QVERIFY(SerialInterfaceInspector::is_open(link));
 
@@ -859,7 +861,8 @@ void TestSerialInterface::pending_input_is_dropped()
     SerialInterface link;
     link.open_port_ex(f.path());
     QCOMPARE(error_of([&] { link.get_command_ex("MODE"); }), QString("Error on serial port: Requeste MODE failed"));
-    QTest::qWait(300);  // the second piece is waiting now
+    // The second piece, "EADY\n\rJUNK JUNK", is waiting now.
+    QTRY_COMPARE_WITH_TIMEOUT(SerialInterfaceInspector::bytes_waiting(link), qint64(15), 10000);
     QCOMPARE(link.get_raw_command_ex("REV FIRMWARE"), QString("VQxK FW 20160411"));
     f.sim().clear_faults();
     error_of([&] { link.get_command_ex("MODE"); });  // refused, the junk in the same burst
