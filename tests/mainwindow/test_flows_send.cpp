@@ -5,15 +5,8 @@
 #include "FileDialogAnswerer.h"
 #include "test_flows_helpers.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QtTest>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using A = MW_Morlant_test_access;
 using namespace flows_test;
@@ -36,55 +29,6 @@ QString join(std::initializer_list<const char *> parts)
         all << QString::fromLatin1(part);
     return all.join(QLatin1Char('|'));
 }
-
-// Notes when each command line first shows up in the simulator's log, from
-// a thread of its own: the window's thread sleeps through the pause.
-class Wire_clock
-{
-public:
-    explicit Wire_clock(RegulatorSimulator &sim) : m_sim(sim)
-    {
-        m_clock.start();
-        m_thread = std::thread([this] { run(); });
-    }
-    ~Wire_clock()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    // Milliseconds since the clock started at which `line` was first seen,
-    // or -1.
-    qint64 seen_at(const QString &line) const
-    {
-        QMutexLocker lock(&m_mutex);
-        for (const auto &entry : m_seen) {
-            if (entry.first == line)
-                return entry.second;
-        }
-        return -1;
-    }
-
-private:
-    void run()
-    {
-        int known = 0;
-        while (!m_stop) {
-            const QStringList log = m_sim.command_log();
-            QMutexLocker lock(&m_mutex);
-            for (int i = known; i < log.size(); ++i)
-                m_seen.append({log.at(i), m_clock.elapsed()});
-            known = log.size();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
-    RegulatorSimulator &m_sim;
-    QElapsedTimer m_clock;
-    mutable QMutex m_mutex;
-    QList<QPair<QString, qint64>> m_seen;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 } // namespace
 
@@ -359,19 +303,17 @@ void TestFlowsSend::parameters_send()
     set_values(f.simulator(), "SPAN OUT=7;POWER OFF=DX");
     ui.ql_code->setText(QString());
 
-    {
-        Wire_clock clock(f.simulator());
-        ui.qpb_parameters_send_all->click();
-
-        const QStringList sets = wire(expected_sets);
-        const qint64 pause = clock.seen_at(sets.at(1)) - clock.seen_at(sets.at(0));
-        QVERIFY2(clock.seen_at(sets.at(0)) >= 0 && pause >= 3500,
-                 qPrintable(QStringLiteral("pause %1 ms").arg(pause)));
-    }
+    ui.qpb_parameters_send_all->click();
 
     QCOMPARE(box_lines(f.closer().take()),
              QStringList{success_box("Success on Send Parameters and read New Settings.")});
     QCOMPARE(f.simulator().command_log(), wire(expected_sets + "|" + expected_reads));
+    // The pause lies between the first two commands. The simulator stamps a
+    // line when it reads its end, before answering it, and the tool pauses
+    // only after the answer: a busy machine can only lengthen the gap.
+    const QList<qint64> times = f.simulator().command_times_ns();
+    const qint64 pause_ms = (times.at(1) - times.at(0)) / 1000000;
+    QVERIFY2(pause_ms >= 3500, qPrintable(QStringLiteral("pause %1 ms").arg(pause_ms)));
     QCOMPARE(ui.qle_out_max->text(), QStringLiteral("7"));
     QVERIFY(ui.qrb_pow_off_dx->isChecked());
     QVERIFY(!ui.ql_code->text().isEmpty());
