@@ -7,11 +7,12 @@
 #include "SerialInterface.h"
 #include "SimulatorFixture.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using Fault = RegulatorSimulator::Fault;
@@ -19,12 +20,58 @@ using Fault = RegulatorSimulator::Fault;
 namespace {
 const QByteArray end("READY\n\r");
 
+// How long a reader waits for bytes that are on their way. Reads end as soon
+// as the bytes are in, so only a busy machine uses much of it.
+const int patience_ms = 10000;
+
 // The full reply to a command line as a client sees it: the echo of the line
 // and its "\n\r", then the regulator's answer.
-QByteArray exchange(PtyClient &client, const QByteArray &line, int timeout_ms = 2000)
+QByteArray exchange(PtyClient &client, const QByteArray &line)
 {
     client.write(line + "\n\r");
-    return client.read_until(end, timeout_ms);
+    return client.read_until(end, patience_ms);
+}
+
+// One byte time at `baud`, 10 bits a byte, as the simulator counts it.
+qint64 byte_ns(int baud)
+{
+    return qint64(10) * 1000000000 / baud;
+}
+
+// The bytes of the simulator's writes, joined and one by one.
+QByteArray written(const QList<RegulatorSimulator::Write> &writes)
+{
+    QByteArray all;
+    for (const auto &write : writes)
+        all += write.bytes;
+    return all;
+}
+
+QList<QByteArray> pieces_of(const QList<RegulatorSimulator::Write> &writes)
+{
+    QList<QByteArray> pieces;
+    for (const auto &write : writes)
+        pieces.append(write.bytes);
+    return pieces;
+}
+
+// Due times relative to `origin`, in ns.
+QList<qint64> dues_after(qint64 origin, const QList<RegulatorSimulator::Write> &writes)
+{
+    QList<qint64> dues;
+    for (const auto &write : writes)
+        dues.append(write.due_ns - origin);
+    return dues;
+}
+
+// A busy machine only delays a write; it is never written before its time.
+bool none_early(const QList<RegulatorSimulator::Write> &writes)
+{
+    for (const auto &write : writes) {
+        if (write.written_ns < write.due_ns)
+            return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -194,18 +241,18 @@ void TestRegulatorSimulator::echo()
     QVERIFY(sim.start());
     PtyClient client(sim.slave_path());
     QVERIFY(client.write("R"));
-    QCOMPARE(client.read_some(500), QByteArray("R"));
+    QCOMPARE(client.read_until("R", patience_ms), QByteArray("R"));
     QVERIFY(client.write("EAD M"));
-    QCOMPARE(client.read_until("EAD M", 500), QByteArray("EAD M"));
+    QCOMPARE(client.read_until("EAD M", patience_ms), QByteArray("EAD M"));
     QVERIFY(client.write("O"));
-    QCOMPARE(client.read_some(500), QByteArray("O"));
+    QCOMPARE(client.read_until("O", patience_ms), QByteArray("O"));
     // Nothing but the echo before the line ends.
     QCOMPARE(client.read_for(100), QByteArray());
     QVERIFY(client.write("DE\n"));
-    QCOMPARE(client.read_until("\n", 500), QByteArray("DE\n"));
+    QCOMPARE(client.read_until("\n", patience_ms), QByteArray("DE\n"));
     QCOMPARE(client.read_for(100), QByteArray());  // waits for the "\r"
     QVERIFY(client.write("\r"));
-    QCOMPARE(client.read_until(end, 1000), QByteArray("\rMODE=PRESSIONE_INTERNO\nREADY\n\r"));
+    QCOMPARE(client.read_until(end, patience_ms), QByteArray("\rMODE=PRESSIONE_INTERNO\nREADY\n\r"));
     QCOMPARE(sim.command_log(), QStringList{"READ MODE"});
 }
 
@@ -235,16 +282,16 @@ void TestRegulatorSimulator::line_ends()
     PtyClient client(sim.slave_path());
     // A lone "\r" ends a command, as a terminal sends it.
     client.write("READ TERMICO\r");
-    QCOMPARE(client.read_until(end, 1000), QByteArray("READ TERMICO\rTERMICO=PERMANENTE\nREADY\n\r"));
+    QCOMPARE(client.read_until(end, patience_ms), QByteArray("READ TERMICO\rTERMICO=PERMANENTE\nREADY\n\r"));
     // "\n" then another character: the line ended at the "\n".
     client.write("READ BANDA\nR");
-    QCOMPARE(client.read_until(end, 1000), QByteArray("READ BANDA\nRBANDA=1\nREADY\n\r"));
+    QCOMPARE(client.read_until(end, patience_ms), QByteArray("READ BANDA\nRBANDA=1\nREADY\n\r"));
     client.write("EAD MODE\n\r");
-    QCOMPARE(client.read_until(end, 1000), QByteArray("EAD MODE\n\rMODE=PRESSIONE_INTERNO\nREADY\n\r"));
-    // Empty lines get no answer.
+    QCOMPARE(client.read_until(end, patience_ms), QByteArray("EAD MODE\n\rMODE=PRESSIONE_INTERNO\nREADY\n\r"));
+    // Empty lines get no answer: the next command's echo follows theirs.
     client.write("\n\r\r");
-    QCOMPARE(client.read_for(150), QByteArray("\n\r\r"));
-    QCOMPARE(sim.command_log(), QStringList({"READ TERMICO", "READ BANDA", "READ MODE"}));
+    QCOMPARE(exchange(client, "READ BANDA"), QByteArray("\n\r\rREAD BANDA\n\rBANDA=1\nREADY\n\r"));
+    QCOMPARE(sim.command_log(), QStringList({"READ TERMICO", "READ BANDA", "READ MODE", "READ BANDA"}));
 }
 
 void TestRegulatorSimulator::round_trip_of_every_parameter_data()
@@ -390,14 +437,24 @@ void TestRegulatorSimulator::command_log()
     exchange(client, "NOPE");
     QCOMPARE(sim.command_log(), QStringList({"READ MODE", "SET ZERO OUT 0", "REV FIRMWARE", "NOPE"}));
     QVERIFY(sim.bytes_rx() > 0 && sim.bytes_tx() > 0);
+    // One time for each line, in order; every byte sent is in the record.
+    const QList<qint64> times = sim.command_times_ns();
+    QCOMPARE(times.size(), 4);
+    QVERIFY(times.first() >= sim.first_rx_ns());
+    QVERIFY(std::is_sorted(times.begin(), times.end()));
+    QCOMPARE(qint64(written(sim.writes()).size()), sim.bytes_tx());
     sim.clear_log();
     QVERIFY(sim.command_log().isEmpty());
+    QVERIFY(sim.command_times_ns().isEmpty());
+    QVERIFY(sim.writes().isEmpty());
     QCOMPARE(sim.bytes_rx(), qint64(0));
     QCOMPARE(sim.bytes_tx(), qint64(0));
     QCOMPARE(sim.first_rx_ns(), qint64(0));
     QCOMPARE(sim.last_tx_ns(), qint64(0));
     exchange(client, "READ BANDA");
     QCOMPARE(sim.command_log(), QStringList{"READ BANDA"});
+    QCOMPARE(sim.command_times_ns().size(), 1);
+    QCOMPARE(written(sim.writes()), QByteArray("READ BANDA\n\rBANDA=1\n" + end));
 }
 
 void TestRegulatorSimulator::raw_reply()
@@ -419,19 +476,20 @@ void TestRegulatorSimulator::processing_delay()
     RegulatorSimulator sim;
     QVERIFY(sim.start());
     PtyClient client(sim.slave_path());
-    sim.set_processing_delay_ms(200);
-    client.write("READ MODE\n\r");
-    QCOMPARE(client.read_until("\n\r", 500), QByteArray("READ MODE\n\r"));
-    QElapsedTimer timer;
-    timer.start();
-    const QByteArray reply = client.read_until(end, 2000);
-    QVERIFY2(timer.elapsed() >= 180, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(reply, QByteArray("MODE=PRESSIONE_INTERNO\n" + end));
-
-    sim.set_processing_delay_ms(0);
-    timer.restart();
-    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
-    QVERIFY(timer.elapsed() < 150);
+    const QByteArray reply = "MODE=PRESSIONE_INTERNO\n" + end;
+    for (const int delay_ms : {200, 0}) {
+        sim.set_processing_delay_ms(delay_ms);
+        sim.clear_log();
+        QCOMPARE(exchange(client, "READ MODE"), "READ MODE\n\r" + reply);
+        // The reply is due the delay after the line was read; the echoes
+        // are not held back.
+        const auto writes = sim.writes();
+        QCOMPARE(written(writes), "READ MODE\n\r" + reply);
+        QCOMPARE(writes.last().bytes, reply);
+        QCOMPARE(writes.last().due_ns - sim.command_times_ns().value(0), qint64(delay_ms) * 1000000);
+        QCOMPARE(writes.first().due_ns, sim.first_rx_ns());
+        QVERIFY(none_early(writes));
+    }
 }
 
 void TestRegulatorSimulator::fault_refuse_command()
@@ -460,9 +518,12 @@ void TestRegulatorSimulator::fault_silent_everywhere()
     sim.set_fault(Fault::Silent);
     PtyClient client(sim.slave_path());
     client.write("SET MODE PORTATA\n\r");
-    QCOMPARE(client.read_for(200), QByteArray());
+    // Logged once the whole line has been handled, with nothing to send.
+    QTRY_COMPARE_WITH_TIMEOUT(sim.command_log(), QStringList{"SET MODE PORTATA"}, patience_ms);
+    QCOMPARE(sim.writes().size(), 0);
+    QCOMPARE(client.read_for(100), QByteArray());
     QCOMPARE(sim.value("MODE"), QString("PRESSIONE_INTERNO"));
-    QCOMPARE(sim.command_log(), QStringList{"SET MODE PORTATA"});
+    // Nothing of the silent line comes before the next echo either.
     sim.clear_faults();
     QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
 }
@@ -473,11 +534,12 @@ void TestRegulatorSimulator::fault_silent_for_one_command()
     QVERIFY(sim.start());
     sim.set_fault(Fault::Silent, "MODE");
     PtyClient client(sim.slave_path());
+    // Echoed, never answered: the next command's echo follows at once.
     client.write("READ MODE\n\r");
-    QCOMPARE(client.read_for(200), QByteArray("READ MODE\n\r"));  // echoed, never answered
-    QCOMPARE(exchange(client, "READ ZERO OUT"), QByteArray("READ ZERO OUT\n\rZERO OUT=0\n" + end));
+    QCOMPARE(exchange(client, "READ ZERO OUT"),
+             QByteArray("READ MODE\n\rREAD ZERO OUT\n\rZERO OUT=0\n" + end));
     client.write("SET MODE PORTATA\n\r");
-    QCOMPARE(client.read_for(200), QByteArray("SET MODE PORTATA\n\r"));
+    QCOMPARE(exchange(client, "READ BANDA"), QByteArray("SET MODE PORTATA\n\rREAD BANDA\n\rBANDA=1\n" + end));
     QCOMPARE(sim.value("MODE"), QString("PRESSIONE_INTERNO"));
 }
 
@@ -488,8 +550,9 @@ void TestRegulatorSimulator::fault_no_end_marker()
     sim.set_fault(Fault::NoEndMarker, "REV FIRMWARE");
     PtyClient client(sim.slave_path());
     client.write("REV FIRMWARE\n\r");
-    QCOMPARE(client.read_for(200), QByteArray("REV FIRMWARE\n\rVQxK FW 20160411"));
-    QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
+    // No end marker between the reply and the next command's echo.
+    QCOMPARE(exchange(client, "READ MODE"),
+             QByteArray("REV FIRMWARE\n\rVQxK FW 20160411READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
 }
 
 void TestRegulatorSimulator::fault_nul_in_reply()
@@ -508,17 +571,15 @@ void TestRegulatorSimulator::fault_split_reply()
     sim.set_fault(Fault::SplitReply, "READ MODE");
     sim.set_split_reply(3, 200);
     PtyClient client(sim.slave_path());
-    client.write("READ MODE\n\r");
-    QCOMPARE(client.read_until("\n\r", 500), QByteArray("READ MODE\n\r"));
     const QByteArray full = "MODE=PRESSIONE_INTERNO\n" + end;  // 30 bytes: 10 + 10 + 10
-    QElapsedTimer timer;
-    timer.start();
-    QCOMPARE(client.read_some(500), full.left(10));
-    QCOMPARE(client.read_for(100), QByteArray());
-    QCOMPARE(client.read_some(500), full.mid(10, 10));
-    QVERIFY(timer.elapsed() >= 180);
-    QCOMPARE(client.read_some(500), full.mid(20));
-    QVERIFY(timer.elapsed() >= 380);
+    QCOMPARE(exchange(client, "READ MODE"), "READ MODE\n\r" + full);
+    // Three writes, 200 ms apart from the first, which follows the default
+    // 2 ms processing delay.
+    const auto reply = sim.writes().mid(11);
+    QCOMPARE(pieces_of(reply), QList<QByteArray>({full.left(10), full.mid(10, 10), full.mid(20)}));
+    QCOMPARE(dues_after(sim.command_times_ns().value(0), reply),
+             QList<qint64>({2000000, 202000000, 402000000}));
+    QVERIFY(none_early(reply));
 }
 
 void TestRegulatorSimulator::fault_unknown_token()
@@ -541,9 +602,16 @@ void TestRegulatorSimulator::fault_hang_up()
     sim.set_fault(Fault::HangUp, "BOOTLOADER");
     PtyClient client(sim.slave_path());
     QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
+    sim.clear_log();
     client.write("BOOTLOADER\n\r");
-    QCOMPARE(client.read_for(500), QByteArray("BOOTLOADER\n\r"));
+    // The echo goes out before the line is closed. A client that reads only
+    // after the hang-up loses what was still waiting for it, so what it got
+    // is a part of the echo, and the simulator's record shows all of it.
+    const QByteArray got = client.read_until("never comes", patience_ms);
+    QVERIFY2(QByteArray("BOOTLOADER\n\r").startsWith(got), got.constData());
     QVERIFY(client.hung_up());
+    QCOMPARE(written(sim.writes()), QByteArray("BOOTLOADER\n\r"));
+    QCOMPARE(sim.command_log(), QStringList{"BOOTLOADER"});
     QVERIFY(sim.hung_up());
     QVERIFY(!sim.is_running());
     pollfd p{client.fd(), POLLIN, 0};
@@ -568,7 +636,7 @@ void TestRegulatorSimulator::faults_until_cleared()
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(exchange(client, "READ TERMICO"), QByteArray("READ TERMICO\n\rTERMICO=BOGUS\n" + end));
         client.write("READ MODE\n\r");
-        QCOMPARE(client.read_for(150), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n"));
+        QCOMPARE(client.read_until("INTERNO\n", patience_ms), QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n"));
     }
     sim.set_fault(Fault::None, "MODE");
     QCOMPARE(exchange(client, "READ MODE"), QByteArray("READ MODE\n\rMODE=BOGUS\n" + end));
@@ -582,13 +650,13 @@ void TestRegulatorSimulator::pacing_of_an_echo()
     QVERIFY(sim.start());
     sim.set_line_pacing(2400);  // 4.17 ms a byte
     PtyClient client(sim.slave_path());
-    QElapsedTimer timer;
-    timer.start();
     client.write("R");
-    QCOMPARE(client.read_some(500), QByteArray("R"));
-    const qint64 us = timer.nsecsElapsed() / 1000;
+    QCOMPARE(client.read_until("R", patience_ms), QByteArray("R"));
     // In one byte time, back in another.
-    QVERIFY2(us >= 8000 && us < 20000, qPrintable(QString::number(us)));
+    const auto writes = sim.writes();
+    QCOMPARE(pieces_of(writes), QList<QByteArray>{"R"});
+    QCOMPARE(dues_after(sim.first_rx_ns(), writes), QList<qint64>{2 * byte_ns(2400)});
+    QVERIFY(none_early(writes));
 }
 
 void TestRegulatorSimulator::pacing_of_a_command()
@@ -598,22 +666,29 @@ void TestRegulatorSimulator::pacing_of_a_command()
     sim.set_processing_delay_ms(0);
     sim.set_line_pacing(9600);  // 1.04 ms a byte
     PtyClient client(sim.slave_path());
-    QElapsedTimer timer;
-    timer.start();
-    // 11 bytes in at once: the last one is in after 11 byte times, its echo
-    // out after 12; the 30-byte reply follows on the same line.
-    client.write("READ MODE\n\r");
-    const QByteArray all = client.read_until(end, 2000);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    QCOMPARE(all, QByteArray("READ MODE\n\rMODE=PRESSIONE_INTERNO\n" + end));
-    const double expected = 42 * 10.0 / 9600 * 1000;  // 43.75 ms
-    QVERIFY2(ms >= expected * 0.95 && ms < expected * 1.5, qPrintable(QString::number(ms)));
+    // 11 bytes in one write: byte k is in after k + 1 byte times and its
+    // echo out one byte time later; the 30-byte reply queues behind the last
+    // echo on the same line and goes when its last byte has crossed.
+    const QByteArray reply = "MODE=PRESSIONE_INTERNO\n" + end;
+    QCOMPARE(exchange(client, "READ MODE"), "READ MODE\n\r" + reply);
+    QList<qint64> paced;
+    for (int k = 0; k < 11; ++k)
+        paced.append((k + 2) * byte_ns(9600));
+    paced.append(42 * byte_ns(9600));
+    auto writes = sim.writes();
+    QCOMPARE(writes.last().bytes, reply);
+    QCOMPARE(dues_after(sim.first_rx_ns(), writes), paced);
+    QVERIFY(none_early(writes));
 
-    // Off again: fast.
+    // Off again: everything is due as soon as it was read.
     sim.set_line_pacing(0);
-    timer.restart();
-    exchange(client, "READ MODE");
-    QVERIFY(timer.elapsed() < 30);
+    sim.clear_log();
+    QCOMPARE(exchange(client, "READ MODE"), "READ MODE\n\r" + reply);
+    writes = sim.writes();
+    QCOMPARE(writes.size(), 12);
+    for (const auto &write : writes)
+        QCOMPARE(write.due_ns, sim.first_rx_ns());
+    QVERIFY(none_early(writes));
 }
 
 void TestRegulatorSimulator::pacing_counters_and_timestamps()
@@ -639,10 +714,24 @@ void TestRegulatorSimulator::pacing_counters_and_timestamps()
     QVERIFY(f.sim().first_rx_ns() >= before);
     QVERIFY(f.sim().last_tx_ns() > f.sim().first_rx_ns());
     QVERIFY(f.sim().last_tx_ns() <= after);
+    const auto writes = f.sim().writes();
+    QCOMPARE(writes.size(), 12);
+    QCOMPARE(f.sim().last_tx_ns(), writes.last().written_ns);
+
+    // The link sends a byte only after the echo of the one before, so the
+    // line is idle when each comes: the first is echoed two byte times after
+    // it was read. Each write takes its byte times on the one line, and the
+    // reply follows the echo of the "\r" right away.
+    const qint64 b = byte_ns(57600);
+    QCOMPARE(writes.first().due_ns - f.sim().first_rx_ns(), 2 * b);
+    for (int i = 1; i < writes.size(); ++i)
+        QVERIFY(writes.at(i).due_ns - writes.at(i - 1).due_ns >= b * writes.at(i).bytes.size());
+    QCOMPARE(writes.last().due_ns - writes.at(10).due_ns, 30 * b);
+    QVERIFY(none_early(writes));
     // Wire-bound: 52 bytes of 10 bits at 57600 baud, 9.03 ms; the echoes of
     // "\n" and "\r" overlap a little.
     const double ms = (f.sim().last_tx_ns() - f.sim().first_rx_ns()) / 1e6;
-    QVERIFY2(ms >= 52 * 10.0 / 57600 * 1000 * 0.9 && ms < 30, qPrintable(QString::number(ms)));
+    QVERIFY2(ms >= 52 * 10.0 / 57600 * 1000 * 0.9, qPrintable(QString::number(ms)));
     link.close_port();
 }
 
@@ -653,25 +742,22 @@ void TestRegulatorSimulator::chunked_delivery()
     sim.set_processing_delay_ms(0);
     sim.set_chunked_delivery(8, 40);
     PtyClient client(sim.slave_path());
-    client.write("READ MODE\n\r");
-    QCOMPARE(client.read_until("\n\r", 500), QByteArray("READ MODE\n\r"));  // echoes are not held back
-    QElapsedTimer timer;
-    timer.start();
     const QByteArray full = "MODE=PRESSIONE_INTERNO\n" + end;  // 30 bytes: 8 + 8 + 8 + 6
-    QList<qint64> times;
-    QByteArray got;
-    while (got.size() < full.size() && timer.elapsed() < 2000) {
-        const QByteArray chunk = client.read_some(500);
-        if (!chunk.isEmpty()) {
-            times.append(timer.elapsed());
-            got += chunk;
-            QVERIFY(chunk.size() <= 8);
-        }
-    }
-    QCOMPARE(got, full);
-    QCOMPARE(times.size(), 4);
-    QVERIFY2(times.first() >= 25, qPrintable(QString::number(times.first())));
-    QVERIFY2(times.last() >= 140 && times.last() < 400, qPrintable(QString::number(times.last())));
+    QCOMPARE(exchange(client, "READ MODE"), "READ MODE\n\r" + full);
+    const auto writes = sim.writes();
+    QCOMPARE(writes.size(), 11 + 4);
+    // Echoes are not held back: each is due when its byte was read.
+    const auto echoes = writes.mid(0, 11);
+    QCOMPARE(written(echoes), QByteArray("READ MODE\n\r"));
+    for (const auto &echo : echoes)
+        QCOMPARE(echo.due_ns, sim.first_rx_ns());
+    // The reply in chunks of at most 8 bytes, chunk k due k x 40 ms after the
+    // line was read.
+    const auto reply = writes.mid(11);
+    QCOMPARE(pieces_of(reply), QList<QByteArray>({full.left(8), full.mid(8, 8), full.mid(16, 8), full.mid(24)}));
+    QCOMPARE(dues_after(sim.command_times_ns().value(0), reply),
+             QList<qint64>({40000000, 80000000, 120000000, 160000000}));
+    QVERIFY(none_early(writes));
 }
 
 void TestRegulatorSimulator::accessors_are_thread_safe()
