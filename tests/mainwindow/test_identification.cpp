@@ -307,9 +307,10 @@ void TestIdentification::probe_drops_a_device_failing_a_later_read()
 }
 
 // On the real receive wait: a port whose device never answers costs the
-// probe its full 40 s before the next port is tried. That device echoes,
-// so the fixture's long echo wait, kept for the regulator behind it, costs
-// nothing there.
+// probe its passes of 4000 ms before the next port is tried. That device
+// echoes, so the fixture's long echo wait, kept for the regulator behind
+// it, costs nothing there; the echoes of the line end come in the first one
+// or two passes, and at least eight find nothing.
 void TestIdentification::probe_finds_device_behind_silent_port()
 {
     MainWindowFixture f;
@@ -324,7 +325,7 @@ void TestIdentification::probe_finds_device_behind_silent_port()
     clock.start();
     MW_Morlant &w = f.window();
 
-    QVERIFY(clock.elapsed() >= 36000);
+    QVERIFY2(clock.elapsed() >= 8 * 4000, qPrintable(QString::number(clock.elapsed())));
     auto &ui = A::ui(w);
     QCOMPARE(ui.qcb_serialport->currentIndex(), 1);
     QCOMPARE(ui.qcb_serialport->currentText(), f.simulator().slave_path());
