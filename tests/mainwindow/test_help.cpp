@@ -6,7 +6,6 @@
 #include "MainWindowFixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -49,16 +48,23 @@ QPushButton *find_button(MW_Morlant &w, const QString &name)
 }
 
 // Shows the window as the program does and runs action inside the
-// application's event loop; returns the loop's exit code, or 99 when
-// nothing ended the loop within give_up_ms.
-int run_in_event_loop(MW_Morlant &w, const std::function<void()> &action, int give_up_ms)
+// application's event loop; returns the loop's exit code, or 99 when the
+// action returned without ending the loop. The tool quits from inside the
+// action, so the loop has ended before the timer restarted after it can
+// fire. Waiting a fixed time instead would also count a slow action on a
+// busy machine as one that never quits; the minute only ends a loop that an
+// action left running.
+int run_in_event_loop(MW_Morlant &w, const std::function<void()> &action)
 {
     w.show();
     QTimer give_up;
     give_up.setSingleShot(true);
     QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    give_up.start(give_up_ms);
-    QTimer::singleShot(0, action);
+    give_up.start(60000);
+    QTimer::singleShot(0, [&] {
+        action();
+        give_up.start(0);
+    });
     return QApplication::exec();
 }
 
@@ -128,10 +134,10 @@ MW_Morlant &supervisor_window(MainWindowFixture &f)
 
 // Clicks "Update" inside the event loop with the program search path
 // given; the loop's exit code, as run_in_event_loop.
-int click_update(MW_Morlant &w, const QByteArray &search_path, int give_up_ms)
+int click_update(MW_Morlant &w, const QByteArray &search_path)
 {
     ScopedSearchPath path(search_path);
-    return run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); }, give_up_ms);
+    return run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); });
 }
 
 // A stand-in bootloader program in dir that waits until the tool that
@@ -156,7 +162,7 @@ int update_and_quit()
     MainWindowFixture f;
     MW_Morlant &w = f.window();
     log_in_as_supervisor(w);
-    const int code = run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); }, 20000);
+    const int code = run_in_event_loop(w, [&] { A::ui(w).qpb_update->click(); });
     const QList<Box> boxes = f.closer().take();
     const bool success = boxes.size() == 1 && boxes[0].text == QLatin1String("Press Ok to Close.");
     return code == 0 && success ? 0 : 1;
@@ -362,7 +368,7 @@ void TestHelp::update_without_bootloader_program_keeps_the_tool_open()
     MW_Morlant &w = supervisor_window(f);
     QVERIFY(A::ui(w).qpb_update->isEnabled());
 
-    QCOMPARE(click_update(w, search_path, 1500), 99);
+    QCOMPARE(click_update(w, search_path), 99);
 
     QList<Box> boxes = f.closer().take();
     QCOMPARE(boxes.size(), 1);
@@ -391,10 +397,7 @@ void TestHelp::update_starts_the_bootloader_program_and_quits()
     const QString marker = bin.filePath(QStringLiteral("started"));
     QVERIFY(write_stand_in_bootloader(bin.path(), marker));
 
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(click_update(w, ScopedSearchPath::in_front(bin.path()), 20000), 0);
-    QVERIFY(clock.elapsed() < 20000);
+    QCOMPARE(click_update(w, ScopedSearchPath::in_front(bin.path())), 0);
     const QList<Box> boxes = f.closer().take();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Information);
@@ -415,7 +418,7 @@ void TestHelp::update_with_a_bootloader_program_that_cannot_start()
     QTemporaryDir bin;
     const QString marker = bin.filePath(QStringLiteral("started"));
     QVERIFY(write_bootloader_that_cannot_start(bin.path(), marker));
-    QCOMPARE(click_update(w, ScopedSearchPath::in_front(bin.path()), 1500), 99);
+    QCOMPARE(click_update(w, ScopedSearchPath::in_front(bin.path())), 99);
 
     QList<Box> boxes = f.closer().take();
     QCOMPARE(boxes.size(), 1);
@@ -486,7 +489,7 @@ void TestHelp::update_refused_by_the_regulator_starts_nothing()
     QTemporaryDir bin;
     const QString marker = bin.filePath(QStringLiteral("started"));
     QVERIFY(write_stand_in_bootloader(bin.path(), marker));
-    QCOMPARE(click_update(w, ScopedSearchPath::in_front(bin.path()), 1500), 99);
+    QCOMPARE(click_update(w, ScopedSearchPath::in_front(bin.path())), 99);
 
     const QList<Box> boxes = f.closer().take();
     QCOMPARE(boxes.size(), 1);
