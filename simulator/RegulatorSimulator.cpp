@@ -726,22 +726,28 @@ void RegulatorSimulator::set_realtime(bool on)
     d->realtime = on;
 }
 
+// Under the lock, like the writes themselves: a reader that has seen the
+// bytes then also sees them counted.
 qint64 RegulatorSimulator::first_rx_ns() const
 {
+    std::lock_guard<std::mutex> lock(d->mutex);
     return d->first_rx;
 }
 
 qint64 RegulatorSimulator::last_tx_ns() const
 {
+    std::lock_guard<std::mutex> lock(d->mutex);
     return d->last_tx;
 }
 
 qint64 RegulatorSimulator::bytes_rx() const
 {
+    std::lock_guard<std::mutex> lock(d->mutex);
     return d->count_rx;
 }
 
 qint64 RegulatorSimulator::bytes_tx() const
 {
+    std::lock_guard<std::mutex> lock(d->mutex);
     return d->count_tx;
 }
