@@ -375,13 +375,16 @@ struct RegulatorSimulator::Impl
                 return false;
             }
             // Under the lock, so that clear_log() cannot fall between the
-            // write and the counting of what it wrote.
+            // write and the counting of what it wrote. Stamped before the
+            // write: no reader can have the bytes earlier, however late this
+            // thread runs again.
             std::unique_lock<std::mutex> lock(mutex);
+            const qint64 at = now_ns();
             const ssize_t written = ::write(master, o.bytes.constData(), size_t(o.bytes.size()));
             if (written > 0) {
                 count_tx += written;
-                last_tx = now_ns();
-                writes.append({o.due, last_tx, o.bytes.left(int(written))});
+                last_tx = at;
+                writes.append({o.due, at, o.bytes.left(int(written))});
             }
             lock.unlock();
             if (written < 0) {

@@ -141,8 +141,8 @@ public:
     // ended it was read, before it was answered.
     QList<qint64> command_times_ns() const;
     // Each write to the line, in order: the bytes, when they were due by the
-    // processing delay, pacing, chunking and split replies, and when they
-    // were written (never before they were due).
+    // processing delay, pacing, chunking and split replies, and when the
+    // write was made (never before they were due).
     struct Write
     {
         qint64 due_ns;
@@ -175,7 +175,7 @@ public:
 
     // For benchmarks, since clear_log() (or start): steady-clock time
     // (std::chrono::steady_clock, ns since its epoch) of the first byte
-    // received and of the last byte sent (0 when none), and the byte counts.
+    // received and of the last write (0 when none), and the byte counts.
     qint64 first_rx_ns() const;
     qint64 last_tx_ns() const;
     qint64 bytes_rx() const;
