@@ -30,9 +30,14 @@ MW_Morlant &started(MainWindowFixture &f)
     return w;
 }
 
+QByteArray shipped_template()
+{
+    return read_file(QStringLiteral(VQXK_DATA_DIR "/VQxKConfigurator_empty_cfg.xml"));
+}
+
 QByteArray template_with(const QByteArray &from, const QByteArray &to)
 {
-    QByteArray content = read_file(QStringLiteral(VQXK_DATA_DIR "/VQxKConfigurator_empty_cfg.xml"));
+    QByteArray content = shipped_template();
     content.replace(from, to);
     return content;
 }
@@ -62,7 +67,7 @@ QByteArray laid_out_template(const QByteArray &before, const QByteArray &after)
     static const QRegularExpression leaf(QStringLiteral("<(\\w+)>([^<]+)</\\1>"));
     const QString replacement = QStringLiteral("<\\1>") + QString::fromLatin1(before) + QStringLiteral("\\2")
                                 + QString::fromLatin1(after) + QStringLiteral("</\\1>");
-    return QString::fromLatin1(template_with("", "")).replace(leaf, replacement).toLatin1();
+    return QString::fromLatin1(shipped_template()).replace(leaf, replacement).toLatin1();
 }
 
 } // namespace

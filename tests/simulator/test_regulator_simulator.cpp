@@ -38,21 +38,18 @@ qint64 byte_ns(int baud)
     return qint64(10) * 1000000000 / baud;
 }
 
-// The bytes of the simulator's writes, joined and one by one.
-QByteArray written(const QList<RegulatorSimulator::Write> &writes)
+// The bytes of the simulator's writes, one by one and joined.
+QByteArrayList pieces_of(const QList<RegulatorSimulator::Write> &writes)
 {
-    QByteArray all;
-    for (const auto &write : writes)
-        all += write.bytes;
-    return all;
-}
-
-QList<QByteArray> pieces_of(const QList<RegulatorSimulator::Write> &writes)
-{
-    QList<QByteArray> pieces;
+    QByteArrayList pieces;
     for (const auto &write : writes)
         pieces.append(write.bytes);
     return pieces;
+}
+
+QByteArray written(const QList<RegulatorSimulator::Write> &writes)
+{
+    return pieces_of(writes).join();
 }
 
 // Due times relative to `origin`, in ns.
