@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -49,6 +50,43 @@ QString without_layout(const QString &text)
 QString leaf_text(const QDomElement &root, const QString &section, const QString &leaf)
 {
     return root.firstChildElement(section).firstChildElement(leaf).text();
+}
+
+// How a leaf is named in messages, and the key of the values given.
+QString leaf_path(const QString &section, const QString &leaf)
+{
+    return section + QLatin1Char('/') + leaf;
+}
+
+// What each leaf, in the order of leaf_names, must read back as: the value
+// its setter was last given, else what the document holds.
+QStringList values_to_hold(const QDomElement &root, const QHash<QString, QString> &given)
+{
+    QStringList values;
+    for (const Leaf_name &name : leaf_names) {
+        const QString section = QLatin1String(name.section);
+        const QString leaf = QLatin1String(name.leaf);
+        values << given.value(leaf_path(section, leaf), leaf_text(root, section, leaf));
+    }
+    return values;
+}
+
+// The first leaf given a value that is not its text in the document: the
+// leaf or its section is missing, or the value went into a comment, an
+// instruction or an element before the text, or other text follows it.
+// Empty when the document holds every value given.
+QString leaf_without_its_value(const QDomElement &root, const QHash<QString, QString> &given)
+{
+    for (const Leaf_name &name : leaf_names) {
+        const QString path = leaf_path(QLatin1String(name.section), QLatin1String(name.leaf));
+        const auto value = given.constFind(path);
+        if (value == given.constEnd())
+            continue;
+        const QString text = leaf_text(root, QLatin1String(name.section), QLatin1String(name.leaf));
+        if (without_layout(text) != without_layout(value.value()))
+            return path;
+    }
+    return QString();
 }
 
 // The XML declaration; a null node when the document has none.
@@ -138,17 +176,17 @@ QString with_declaration(const QString &body, const QDomProcessingInstruction &d
     return QStringLiteral("<?xml ") + declaration.data() + QStringLiteral("?>\n") + body;
 }
 
-// Whether the tool reads bytes back with every value of root as the
-// encoding keeps it.
-bool holds_the_values(const QByteArray &bytes, const Xml_encoding &encoding, const QDomElement &root)
+// Whether the tool reads bytes back with the values (from values_to_hold)
+// as the encoding keeps them.
+bool holds_the_values(const QByteArray &bytes, const Xml_encoding &encoding, const QStringList &values)
 {
     QDomDocument reread;
     if (!cfg_document::parse(bytes, reread))
         return false;
-    for (const Leaf_name &name : leaf_names) {
-        const QString section = QLatin1String(name.section);
-        const QString leaf = QLatin1String(name.leaf);
-        const QString expected = without_layout(encoding.kept(leaf_text(root, section, leaf)));
+    for (int i = 0; i < values.size(); ++i) {
+        const QString section = QLatin1String(leaf_names[i].section);
+        const QString leaf = QLatin1String(leaf_names[i].leaf);
+        const QString expected = without_layout(encoding.kept(values.at(i)));
         if (without_layout(leaf_text(reread.documentElement(), section, leaf)) != expected)
             return false;
     }
@@ -170,6 +208,8 @@ void User_cfg_file::init_ex(const QString &dir, const QString &name)
     m_doc = cfg_document::open_and_parse_ex(m_filename);
     m_root = m_doc.documentElement();
     m_initialized = true;
+    // Values given to the previous document are not this one's to hold.
+    m_given_values.clear();
 }
 
 void User_cfg_file::save_ex(const QString &dir, const QString &name)
@@ -187,14 +227,20 @@ void User_cfg_file::save_ex(const QString &dir, const QString &name)
         throw saving_failed(filename, QStringLiteral("encoding ") + declared + QStringLiteral(" cannot be written!"));
 
     // Some converters put bytes before the declaration or change its quotes,
-    // and a comment or instruction cannot hold every value: the bytes must
-    // load again, with the values given, before they replace anything.
+    // a template may have no place for a value, and a comment or instruction
+    // cannot hold every value: the bytes must load again, with the values
+    // given, before they replace anything.
+    const QStringList values = values_to_hold(m_root, m_given_values);
     const QString body = serialised_body(m_doc, declaration);
     const QByteArray bytes = encoding.encode(with_declaration(body, declaration));
-    if (!holds_the_values(bytes, encoding, m_root)) {
+    if (!holds_the_values(bytes, encoding, values)) {
+        const QString misplaced = leaf_without_its_value(m_root, m_given_values);
+        if (!misplaced.isEmpty())
+            throw saving_failed(filename, QStringLiteral("the template cannot hold the value of ") + misplaced
+                                              + QStringLiteral("!"));
         // Where plain UTF-8 would hold them, the encoding is to blame.
         const Xml_encoding utf8 {QString()};
-        if (!declared.isEmpty() && holds_the_values(utf8.encode(body), utf8, m_root))
+        if (!declared.isEmpty() && holds_the_values(utf8.encode(body), utf8, values))
             throw saving_failed(filename, QStringLiteral("encoding ") + declared
                                               + QStringLiteral(" cannot hold these values!"));
         throw saving_failed(filename, QStringLiteral("the file cannot hold these values!"));
@@ -225,9 +271,20 @@ void User_cfg_file::check_initialized_ex() const
 void User_cfg_file::set_leaf_ex(const QString &section, const QString &leaf, const QString &value)
 {
     check_initialized_ex();
-    // Only an existing first child can take the value; a leaf without one drops it.
-    QDomNode first = m_root.firstChildElement(section).firstChildElement(leaf).firstChild();
-    first.setNodeValue(value);
+    m_given_values.insert(leaf_path(section, leaf), value);
+    QDomElement element = m_root.firstChildElement(section).firstChildElement(leaf);
+    // A leaf written empty, self-closed or holding only layout has no child
+    // (the reader drops blank text), so the value becomes its text. An empty
+    // value it holds already, and it stays as written.
+    if (!element.isNull() && !element.hasChildNodes()) {
+        if (!value.isEmpty())
+            element.appendChild(m_doc.createTextNode(value));
+        return;
+    }
+    // Otherwise the first child takes it. Where that child is not the
+    // leaf's text, or the leaf is missing, the save finds the value absent
+    // and refuses.
+    element.firstChild().setNodeValue(value);
 }
 
 QString User_cfg_file::get_leaf_ex(const QString &section, const QString &leaf) const

@@ -3,6 +3,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QString>
 
 // A configuration file (or the template it is saved from): 18 leaf values
@@ -61,6 +62,8 @@ private:
     QString m_filename;
     bool m_initialized = false;
     QDomElement m_root;
+    // What each setter was last given, by "section/leaf": a save must hold it.
+    QHash<QString, QString> m_given_values;
 };
 
 #endif // USER_CFG_FILE_H

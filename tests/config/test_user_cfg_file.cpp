@@ -179,8 +179,9 @@ private slots:
     void getters_leave_out_the_layout_around_a_value_data();
     void getters_leave_out_the_layout_around_a_value();
     void saved_template_holds_the_values_and_everything_else();
-    void leaf_without_placeholder_loses_its_value_data();
-    void leaf_without_placeholder_loses_its_value();
+    void leaf_without_placeholder_takes_its_value_or_is_refused_data();
+    void leaf_without_placeholder_takes_its_value_or_is_refused();
+    void values_given_before_an_open_are_not_kept();
     void non_latin1_text_is_saved_as_question_marks();
     void save_then_load_keeps_what_the_file_can_hold_data();
     void save_then_load_keeps_what_the_file_can_hold();
@@ -310,34 +311,98 @@ void TestUserCfgFile::saved_template_holds_the_values_and_everything_else()
     QCOMPARE(reloaded.get_sensore_interno_ex(), QStringLiteral("value of sensore_interno"));
 }
 
-void TestUserCfgFile::leaf_without_placeholder_loses_its_value_data()
+void TestUserCfgFile::leaf_without_placeholder_takes_its_value_or_is_refused_data()
 {
-    QTest::addColumn<QByteArray>("leaf");
-    QTest::addColumn<QString>("saved");
-    QTest::newRow("empty leaf") << QByteArray("<pkp></pkp>") << "";
-    QTest::newRow("self-closed leaf") << QByteArray("<pkp/>") << "";
-    QTest::newRow("leaf of blanks and line breaks") << QByteArray("<pkp>  \n  </pkp>") << "";
-    QTest::newRow("comment before the placeholder") << QByteArray("<pkp><!-- gain -->1.0</pkp>") << "1.0";
-    QTest::newRow("element before the placeholder") << QByteArray("<pkp><unit/>1.0</pkp>") << "1.0";
-    QTest::newRow("leaf missing") << QByteArray("<pkp_old>1.0</pkp_old>") << "";
+    QTest::addColumn<QByteArray>("from");     // replaced in the template...
+    QTest::addColumn<QByteArray>("to");       // ...by this
+    QTest::addColumn<QString>("value");       // given to pkp
+    QTest::addColumn<QByteArray>("written");  // a line of the saved file
+    QTest::addColumn<QString>("refused");     // the leaf the refusal names; empty: saved
+
+    const QByteArray placeholder = "<pkp>placeholder_pkp</pkp>";
+    const QString saved;
+    QTest::newRow("placeholder") << placeholder << placeholder << "2.5" << QByteArray("<pkp>2.5</pkp>") << saved;
+    QTest::newRow("empty leaf") << placeholder << QByteArray("<pkp></pkp>") << "2.5" << QByteArray("<pkp>2.5</pkp>")
+                                << saved;
+    QTest::newRow("self-closed leaf") << placeholder << QByteArray("<pkp/>") << "2.5" << QByteArray("<pkp>2.5</pkp>")
+                                      << saved;
+    QTest::newRow("leaf of blanks and line breaks") << placeholder << QByteArray("<pkp>  \n  </pkp>") << "2.5"
+                                                    << QByteArray("<pkp>2.5</pkp>") << saved;
+    QTest::newRow("empty value, self-closed leaf stays") << placeholder << QByteArray("<pkp/>") << ""
+                                                         << QByteArray("<pkp/>") << saved;
+    QTest::newRow("empty value over a placeholder") << placeholder << placeholder << ""
+                                                    << QByteArray("<pkp></pkp>") << saved;
+    // Nothing to lose: the file reads back the empty value given.
+    QTest::newRow("empty value, leaf missing") << placeholder << QByteArray("<pkp_old>1.0</pkp_old>") << ""
+                                               << QByteArray("<pkp_old>1.0</pkp_old>") << saved;
+    QTest::newRow("comment before the placeholder") << placeholder << QByteArray("<pkp><!-- gain -->1.0</pkp>")
+                                                    << "2.5" << QByteArray() << "settings/pkp";
+    QTest::newRow("instruction before the placeholder") << placeholder << QByteArray("<pkp><?unit bar?>1.0</pkp>")
+                                                        << "2.5" << QByteArray() << "settings/pkp";
+    QTest::newRow("element before the placeholder") << placeholder << QByteArray("<pkp><unit/>1.0</pkp>") << "2.5"
+                                                    << QByteArray() << "settings/pkp";
+    QTest::newRow("empty element after the placeholder") << placeholder << QByteArray("<pkp>1.0<unit/></pkp>")
+                                                         << "2.5" << QByteArray("<pkp>2.5<unit/>") << saved;
+    // The value would read back as "2.55".
+    QTest::newRow("text after the placeholder") << placeholder << QByteArray("<pkp>1.0<!-- gain -->5</pkp>")
+                                                << "2.5" << QByteArray() << "settings/pkp";
+    QTest::newRow("leaf missing") << placeholder << QByteArray("<pkp_old>1.0</pkp_old>") << "2.5" << QByteArray()
+                                  << "settings/pkp";
+    // pki, given a value too, comes first in the file's order.
+    QTest::newRow("section missing") << QByteArray("settings>") << QByteArray("tuning>") << "2.5" << QByteArray()
+                                     << "settings/pki";
 }
 
-void TestUserCfgFile::leaf_without_placeholder_loses_its_value()
+// A leaf that holds no text takes the value given; where the template has
+// no place for it, the save says which leaf and the file it would have
+// replaced stays as it was.
+void TestUserCfgFile::leaf_without_placeholder_takes_its_value_or_is_refused()
 {
-    QFETCH(QByteArray, leaf);
-    QFETCH(QString, saved);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, refused);
 
-    QByteArray content = template_file();
-    content.replace("<pkp>placeholder_pkp</pkp>", leaf);
+    const QByteArray earlier = "<plant_cfg><settings><pkp>0.7</pkp></settings></plant_cfg>\n";
+    const QString target = write_fixture(*m_dir, "saved.xml", earlier);
     User_cfg_file cfg;
-    open_template(cfg, content);
-    cfg.set_pkp_ex("2.5");
+    open_template(cfg, template_file().replace(from, to));
+    cfg.set_pkp_ex(value);
     cfg.set_pki_ex("0.5");
-    cfg.save_ex(m_dir->path() + "/", "saved.xml");
+    const QString error = error_of([&] { cfg.save_ex(m_dir->path() + "/", "saved.xml"); });
 
+    if (!refused.isEmpty()) {
+        QCOMPARE(error, QStringLiteral("Saving cfg file %1 failed: the template cannot hold the value of %2!")
+                            .arg(target, refused));
+        QCOMPARE(read_back(target), earlier);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList {"saved.xml", "template.xml"}));
+        return;
+    }
+    QCOMPARE(error, QStringLiteral("<no error>"));
+    const QByteArray bytes = read_back(target);
+    QVERIFY2(bytes.contains("\n  " + written + "\n"), bytes.constData());
+    User_cfg_file reloaded;
+    reloaded.init_ex(m_dir->path() + "/", "saved.xml");
+    QCOMPARE(reloaded.get_pkp_ex(), value);
+    QCOMPARE(reloaded.get_pki_ex(), QStringLiteral("0.5"));
+}
+
+// A document opened anew is asked to hold none of the values given to the
+// one before it.
+void TestUserCfgFile::values_given_before_an_open_are_not_kept()
+{
+    User_cfg_file cfg;
+    open_template(cfg, template_file());
+    cfg.set_pkp_ex("2.5");
+    write_fixture(*m_dir, "other.xml", template_file().replace("<pkp>placeholder_pkp</pkp>", ""));
+    cfg.init_ex(m_dir->path() + "/", "other.xml");
+
+    QCOMPARE(error_of([&] { cfg.save_ex(m_dir->path() + "/", "saved.xml"); }), QStringLiteral("<no error>"));
     const QDomDocument doc = parsed(read_back(m_dir->filePath("saved.xml")));
-    QCOMPARE(leaf_text(doc, "settings", "pkp"), saved);
-    QCOMPARE(leaf_text(doc, "settings", "pki"), QStringLiteral("0.5"));
+    QVERIFY(doc.documentElement().firstChildElement("settings").firstChildElement("pkp").isNull());
+    QCOMPARE(leaf_text(doc, "settings", "pki"), QStringLiteral("placeholder_pki"));
 }
 
 void TestUserCfgFile::non_latin1_text_is_saved_as_question_marks()
@@ -358,6 +423,7 @@ void TestUserCfgFile::non_latin1_text_is_saved_as_question_marks()
 
 void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold_data()
 {
+    QTest::addColumn<bool>("emptied_first");   // saved over itself with every value empty first
     QTest::addColumn<QByteArray>("file");      // the template as it lies on disk
     QTest::addColumn<QString>("palette");      // the palette as it reads back
     QTest::addColumn<QByteArray>("start");     // the saved file's first bytes
@@ -365,6 +431,9 @@ void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold_data()
     QTest::addColumn<QStringList>("doctype");  // name, public and system id
     QTest::addColumn<QString>("refusal");      // the save's message, %1 the target; empty: saved
 
+    const auto row = [](const char *name, bool emptied_first = false) -> QTestData & {
+        return QTest::newRow(name) << emptied_first;
+    };
     const auto declared = [](const QByteArray &name) {
         return "<?xml version=\"1.0\" encoding=\"" + name + "\"?>\n";
     };
@@ -387,125 +456,131 @@ void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold_data()
 
     QFile shipped(QStringLiteral(VQXK_DATA_DIR "/VQxKConfigurator_empty_cfg.xml"));
     QVERIFY(shipped.open(QIODevice::ReadOnly));
-    QTest::newRow("shipped template") << shipped.readAll() << latin1 << xml << "ISO-8859-1" << no_doctype << saved;
+    const QByteArray shipped_template = shipped.readAll();
+    row("shipped template") << shipped_template << latin1 << xml << "ISO-8859-1" << no_doctype << saved;
+    // The window saves an empty field as an empty leaf; the next save must
+    // still hold every value.
+    row("shipped template, every value empty first", true)
+        << shipped_template << latin1 << xml << "ISO-8859-1" << no_doctype << saved;
 
-    QTest::newRow("UTF-8") << ascii_template(declared("UTF-8")) << all << xml << "UTF-8" << no_doctype << saved;
-    QTest::newRow("utf-8 in lower case") << ascii_template(declared("utf-8")) << all << xml << "utf-8" << no_doctype
-                                         << saved;
-    QTest::newRow("utf8") << ascii_template(declared("utf8")) << all << xml << "utf8" << no_doctype << saved;
-    QTest::newRow("UTF8") << ascii_template(declared("UTF8")) << all << xml << "UTF8" << no_doctype << saved;
-    QTest::newRow("no declaration: UTF-8") << ascii_template("") << all << QByteArray("<!--") << "" << no_doctype
-                                           << saved;
-    QTest::newRow("ISO-8859-1") << ascii_template(declared("ISO-8859-1")) << latin1 << xml << "ISO-8859-1"
-                                << no_doctype << saved;
-    QTest::newRow("ISO8859-1") << ascii_template(declared("ISO8859-1")) << latin1 << xml << "ISO8859-1"
-                               << no_doctype << saved;
-    QTest::newRow("US-ASCII") << ascii_template(declared("US-ASCII")) << "????????" << xml << "US-ASCII"
-                              << no_doctype << saved;
-    QTest::newRow("windows-1252") << ascii_template(declared("windows-1252"))
-                                  << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0\xc2\xa4????") << xml
-                                  << "windows-1252" << no_doctype << saved;
-    QTest::newRow("ISO-8859-15") << ascii_template(declared("ISO-8859-15"))
-                                 << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0?????") << xml << "ISO-8859-15"
-                                 << no_doctype << saved;
+    row("UTF-8") << ascii_template(declared("UTF-8")) << all << xml << "UTF-8" << no_doctype << saved;
+    row("utf-8 in lower case") << ascii_template(declared("utf-8")) << all << xml << "utf-8" << no_doctype
+                               << saved;
+    row("utf8") << ascii_template(declared("utf8")) << all << xml << "utf8" << no_doctype << saved;
+    row("UTF8") << ascii_template(declared("UTF8")) << all << xml << "UTF8" << no_doctype << saved;
+    row("no declaration: UTF-8") << ascii_template("") << all << QByteArray("<!--") << "" << no_doctype
+                                 << saved;
+    row("ISO-8859-1") << ascii_template(declared("ISO-8859-1")) << latin1 << xml << "ISO-8859-1"
+                      << no_doctype << saved;
+    row("ISO8859-1") << ascii_template(declared("ISO8859-1")) << latin1 << xml << "ISO8859-1"
+                     << no_doctype << saved;
+    row("US-ASCII") << ascii_template(declared("US-ASCII")) << "????????" << xml << "US-ASCII"
+                    << no_doctype << saved;
+    row("windows-1252") << ascii_template(declared("windows-1252"))
+                        << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0\xc2\xa4????") << xml
+                        << "windows-1252" << no_doctype << saved;
+    row("ISO-8859-15") << ascii_template(declared("ISO-8859-15"))
+                       << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc5\xa0?????") << xml << "ISO-8859-15"
+                       << no_doctype << saved;
     // The replacement character is not in Shift_JIS: a "?", never the
     // converter's own substitute bytes.
-    QTest::newRow("Shift_JIS") << ascii_template(declared("Shift_JIS"))
-                               << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5??") << xml << "Shift_JIS"
-                               << no_doctype << saved;
-    QTest::newRow("EUC-JP") << ascii_template(declared("EUC-JP"))
-                            << QString::fromUtf8("\xc3\xa9?\xc5\xa0\xc2\xa4\xce\xa9\xe6\x97\xa5??") << xml
-                            << "EUC-JP" << no_doctype << saved;
+    row("Shift_JIS") << ascii_template(declared("Shift_JIS"))
+                     << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5??") << xml << "Shift_JIS"
+                     << no_doctype << saved;
+    row("EUC-JP") << ascii_template(declared("EUC-JP"))
+                  << QString::fromUtf8("\xc3\xa9?\xc5\xa0\xc2\xa4\xce\xa9\xe6\x97\xa5??") << xml
+                  << "EUC-JP" << no_doctype << saved;
     // Qt 5 writes it as windows-949, which has the euro sign; ICU's EUC-KR has not.
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     const QString euc_kr = QString::fromUtf8("?\xe2\x82\xac?\xc2\xa4\xce\xa9\xe6\x97\xa5??");
 #else
     const QString euc_kr = QString::fromUtf8("???\xc2\xa4\xce\xa9\xe6\x97\xa5??");
 #endif
-    QTest::newRow("EUC-KR") << ascii_template(declared("EUC-KR")) << euc_kr << xml << "EUC-KR" << no_doctype << saved;
+    row("EUC-KR") << ascii_template(declared("EUC-KR")) << euc_kr << xml << "EUC-KR" << no_doctype << saved;
     // Stateful: each character's sequence must be complete.
-    QTest::newRow("ISO-2022-JP") << ascii_template(declared("ISO-2022-JP"))
-                                 << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5??") << xml << "ISO-2022-JP"
-                                 << no_doctype << saved;
-    QTest::newRow("UTF-7") << ascii_template(declared("UTF-7")) << all << xml << "UTF-7" << no_doctype << saved;
+    row("ISO-2022-JP") << ascii_template(declared("ISO-2022-JP"))
+                       << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5??") << xml << "ISO-2022-JP"
+                       << no_doctype << saved;
+    row("UTF-7") << ascii_template(declared("UTF-7")) << all << xml << "UTF-7" << no_doctype << saved;
     // Converters that report no name of their own.
     const QString thai = QString::fromUtf8("?\xe2\x82\xac??????");
-    QTest::newRow("TIS-620") << ascii_template(declared("TIS-620")) << thai << xml << "TIS-620" << no_doctype << saved;
-    QTest::newRow("windows-874") << ascii_template(declared("windows-874")) << thai << xml << "windows-874"
-                                 << no_doctype << saved;
+    row("TIS-620") << ascii_template(declared("TIS-620")) << thai << xml << "TIS-620" << no_doctype << saved;
+    row("windows-874") << ascii_template(declared("windows-874")) << thai << xml << "windows-874"
+                       << no_doctype << saved;
     for (const char *alias : {"MS874", "x-windows-874", "windows-874-2000"})
-        QTest::newRow(alias) << ascii_template(declared(alias)) << thai << xml << alias << no_doctype << saved;
-    QTest::newRow("ibm-943") << ascii_template(declared("ibm-943"))
-                             << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5??") << xml << "ibm-943" << no_doctype
-                             << saved;
-    QTest::newRow("ibm-1363") << ascii_template(declared("ibm-1363"))
-                              << QString::fromUtf8("?\xe2\x82\xac?\xc2\xa4\xce\xa9\xe6\x97\xa5??") << xml
-                              << "ibm-1363" << no_doctype << saved;
+        row(alias) << ascii_template(declared(alias)) << thai << xml << alias << no_doctype << saved;
+    row("ibm-943") << ascii_template(declared("ibm-943"))
+                   << QString::fromUtf8("????\xce\xa9\xe6\x97\xa5??") << xml << "ibm-943" << no_doctype
+                   << saved;
+    row("ibm-1363") << ascii_template(declared("ibm-1363"))
+                    << QString::fromUtf8("?\xe2\x82\xac?\xc2\xa4\xce\xa9\xe6\x97\xa5??") << xml
+                    << "ibm-1363" << no_doctype << saved;
 
-    QTest::newRow("UTF-16") << widened(ascii_template(declared("UTF-16")), 2, false, true) << all
-                            << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << no_doctype << saved;
-    QTest::newRow("UTF-16, big-endian template") << widened(ascii_template(declared("UTF-16")), 2, true, true) << all
-                                                 << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << no_doctype
-                                                 << saved;
-    QTest::newRow("UTF-16LE") << widened(ascii_template(declared("UTF-16LE")), 2, false, false) << all
-                              << QByteArray("<\0?\0", 4) << "UTF-16LE" << no_doctype << saved;
-    QTest::newRow("UTF-16BE") << widened(ascii_template(declared("UTF-16BE")), 2, true, false) << all
-                              << QByteArray("\0<\0?", 4) << "UTF-16BE" << no_doctype << saved;
-    QTest::newRow("UTF-32") << widened(ascii_template(declared("UTF-32")), 4, false, true) << all
-                            << QByteArray("\xff\xfe\0\0<\0\0\0", 8) << "UTF-32" << no_doctype << saved;
-    QTest::newRow("UTF-32LE") << widened(ascii_template(declared("UTF-32LE")), 4, false, false) << all
-                              << QByteArray("<\0\0\0", 4) << "UTF-32LE" << no_doctype << saved;
-    QTest::newRow("UTF-32BE") << widened(ascii_template(declared("UTF-32BE")), 4, true, false) << all
-                              << QByteArray("\0\0\0<", 4) << "UTF-32BE" << no_doctype << saved;
+    row("UTF-16") << widened(ascii_template(declared("UTF-16")), 2, false, true) << all
+                  << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << no_doctype << saved;
+    row("UTF-16, big-endian template") << widened(ascii_template(declared("UTF-16")), 2, true, true) << all
+                                       << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << no_doctype
+                                       << saved;
+    row("UTF-16LE") << widened(ascii_template(declared("UTF-16LE")), 2, false, false) << all
+                    << QByteArray("<\0?\0", 4) << "UTF-16LE" << no_doctype << saved;
+    row("UTF-16BE") << widened(ascii_template(declared("UTF-16BE")), 2, true, false) << all
+                    << QByteArray("\0<\0?", 4) << "UTF-16BE" << no_doctype << saved;
+    row("UTF-32") << widened(ascii_template(declared("UTF-32")), 4, false, true) << all
+                  << QByteArray("\xff\xfe\0\0<\0\0\0", 8) << "UTF-32" << no_doctype << saved;
+    row("UTF-32LE") << widened(ascii_template(declared("UTF-32LE")), 4, false, false) << all
+                    << QByteArray("<\0\0\0", 4) << "UTF-32LE" << no_doctype << saved;
+    row("UTF-32BE") << widened(ascii_template(declared("UTF-32BE")), 4, true, false) << all
+                    << QByteArray("\0\0\0<", 4) << "UTF-32BE" << no_doctype << saved;
 
     const QByteArray system_id = "<!DOCTYPE plant_cfg SYSTEM \"plant_cfg.dtd\">\n";
     const QByteArray public_id = "<!DOCTYPE plant_cfg PUBLIC \"-//Site//Plant configuration//EN\" \"plant_cfg.dtd\">\n";
     const QStringList system_doctype = {"plant_cfg", "", "plant_cfg.dtd"};
     const QStringList public_doctype = {"plant_cfg", "-//Site//Plant configuration//EN", "plant_cfg.dtd"};
-    QTest::newRow("DOCTYPE with a system id, Latin-1")
+    row("DOCTYPE with a system id, Latin-1")
         << ascii_template(declared("ISO-8859-1") + system_id) << latin1 << xml << "ISO-8859-1" << system_doctype
         << saved;
-    QTest::newRow("DOCTYPE with a public id, UTF-8")
+    row("DOCTYPE with a public id, UTF-8")
         << ascii_template(declared("UTF-8") + public_id) << all << xml << "UTF-8" << public_doctype << saved;
-    QTest::newRow("DOCTYPE with a public id, UTF-16")
+    row("DOCTYPE with a public id, UTF-16")
         << widened(ascii_template(declared("UTF-16") + public_id), 2, false, true) << all
         << QByteArray("\xff\xfe<\0?\0", 6) << "UTF-16" << public_doctype << saved;
-    QTest::newRow("DOCTYPE with a system id, no declaration")
+    row("DOCTYPE with a system id, no declaration")
         << ascii_template(system_id) << all << QByteArray("<!DOCTYPE") << "" << system_doctype << saved;
 
     // A section cannot hold its own end marker: it is split in two.
-    QTest::newRow("leaf in a CDATA section")
+    row("leaf in a CDATA section")
         << ascii_template(declared("UTF-8")).replace("placeholder_pkp", "<![CDATA[1.500]]>") << all << xml
         << "UTF-8" << no_doctype << saved;
-    QTest::newRow("leaf in a CDATA section, Latin-1")
+    row("leaf in a CDATA section, Latin-1")
         << ascii_template(declared("ISO-8859-1")).replace("placeholder_pkp", "<![CDATA[1.500]]>") << latin1 << xml
         << "ISO-8859-1" << no_doctype << saved;
 
     // Converters whose bytes would not load again: an escape sequence before
     // the declaration, or its quotes changed.
-    QTest::newRow("ISO-2022-KR") << ascii_template(declared("ISO-2022-KR")) << "" << QByteArray() << "" << no_doctype
-                                 << encoding_refused("ISO-2022-KR");
-    QTest::newRow("csISO2022KR") << ascii_template(declared("csISO2022KR")) << "" << QByteArray() << ""
-                                 << no_doctype << encoding_refused("csISO2022KR");
-    QTest::newRow("HZ") << ascii_template(declared("HZ")) << "" << QByteArray() << "" << no_doctype
-                        << encoding_refused("HZ");
-    QTest::newRow("HZ-GB-2312") << ascii_template(declared("HZ-GB-2312")) << "" << QByteArray() << "" << no_doctype
-                                << encoding_refused("HZ-GB-2312");
-    QTest::newRow("Adobe-Standard-Encoding") << ascii_template(declared("Adobe-Standard-Encoding")) << ""
-                                             << QByteArray() << "" << no_doctype
-                                             << encoding_refused("Adobe-Standard-Encoding");
+    row("ISO-2022-KR") << ascii_template(declared("ISO-2022-KR")) << "" << QByteArray() << "" << no_doctype
+                       << encoding_refused("ISO-2022-KR");
+    row("csISO2022KR") << ascii_template(declared("csISO2022KR")) << "" << QByteArray() << ""
+                       << no_doctype << encoding_refused("csISO2022KR");
+    row("HZ") << ascii_template(declared("HZ")) << "" << QByteArray() << "" << no_doctype
+              << encoding_refused("HZ");
+    row("HZ-GB-2312") << ascii_template(declared("HZ-GB-2312")) << "" << QByteArray() << "" << no_doctype
+                      << encoding_refused("HZ-GB-2312");
+    row("Adobe-Standard-Encoding") << ascii_template(declared("Adobe-Standard-Encoding")) << ""
+                                   << QByteArray() << "" << no_doctype
+                                   << encoding_refused("Adobe-Standard-Encoding");
     // A template just under the size limit as UTF-32 grows over it with
     // the values; as UTF-8 it would not.
     QByteArray near_the_limit = ascii_template(declared("UTF-32"));
     const int padding = int(cfg_document::max_file_size / 4) - 100 - near_the_limit.size();
     near_the_limit.replace("site template", QByteArray(padding, 'x'));
-    QTest::newRow("UTF-32 grown over the size limit")
+    row("UTF-32 grown over the size limit")
         << widened(near_the_limit, 4, false, true) << "" << QByteArray() << "" << no_doctype
         << encoding_refused("UTF-32");
     // A comment cannot hold a double hyphen, whatever the encoding.
-    QTest::newRow("leaf led by a comment")
+    row("leaf led by a comment")
         << ascii_template(declared("UTF-8")).replace("placeholder_pkp", "<!-- gain -->1.500") << "" << QByteArray()
-        << "" << no_doctype << QStringLiteral("Saving cfg file %1 failed: the file cannot hold these values!");
+        << "" << no_doctype
+        << QStringLiteral("Saving cfg file %1 failed: the template cannot hold the value of settings/pkp!");
 }
 
 // Whatever a template holds and declares, a saved copy loads again, with
@@ -514,6 +589,7 @@ void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold_data()
 // file it would have replaced stays as it was.
 void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold()
 {
+    QFETCH(bool, emptied_first);
     QFETCH(QByteArray, file);
     QFETCH(QString, palette);
     QFETCH(QByteArray, start);
@@ -523,6 +599,17 @@ void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold()
 
     const QByteArray earlier = template_file().replace("placeholder_pkp", "0.7");
     const QString target = write_fixture(*m_dir, "saved.xml", earlier);
+    if (emptied_first) {
+        User_cfg_file emptied;
+        open_template(emptied, file);
+        for (const Leaf &leaf : leaves)
+            (emptied.*leaf.set)(QString());
+        QCOMPARE(error_of([&] { emptied.save_ex(m_dir->path() + "/", "template.xml"); }),
+                 QStringLiteral("<no error>"));
+        file = read_back(m_dir->filePath("template.xml"));
+        for (const Leaf &leaf : leaves)
+            QCOMPARE(leaf_text(parsed(file), leaf.section, leaf.name), QString());
+    }
     User_cfg_file cfg;
     open_template(cfg, file);
     for (const Leaf &leaf : leaves)
