@@ -87,6 +87,7 @@ private slots:
     void save_fill_failing_writes_nothing();
     void save_write_failing_keeps_the_target();
     void save_the_file_could_not_load_keeps_the_target();
+    void empty_template_leaf_is_saved_with_the_window_value();
     void load_failing_data();
     void load_failing();
     void hand_formatted_file_loads_and_sends_its_values_data();
@@ -376,6 +377,40 @@ void TestFiles::save_the_file_could_not_load_keeps_the_target()
                  QStringLiteral("Saving cfg file %1 failed: encoding ISO-2022-KR cannot hold these values!").arg(path))});
     QCOMPARE(read_file(path), earlier);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("valve.xml")});
+}
+
+// A save with the output minimum empty leaves that leaf empty, and such a
+// file may become the template: the next save still writes the field.
+void TestFiles::empty_template_leaf_is_saved_with_the_window_value()
+{
+    MainWindowFixture f;
+    f.write_file(QStringLiteral("VQxKConfigurator_empty_cfg.xml"),
+                 template_with("<zeroout>0</zeroout>", "<zeroout></zeroout>"));
+    set_values(f.simulator(), "ZERO OUT=0.5;SPAN OUT=4");
+    MW_Morlant &w = started(f);
+    auto &ui = A::ui(w);
+    QCOMPARE(ui.qle_out_min->text(), QStringLiteral("0.5"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("valve.xml"));
+    FileDialogAnswerer answerer;
+    answerer.choose(path);
+
+    ui.qpb_save_cfg->click();
+
+    QCOMPARE(box_lines(f.closer().take()), QStringList());
+    QVERIFY(read_file(path).contains("<zeroout>0.5</zeroout>"));
+
+    set_values(f.simulator(), "ZERO OUT=0;SPAN OUT=10");
+    ui.qpb_settings_read_all->click();
+    QCOMPARE(box_lines(f.closer().take()), QStringList{success_box("Success on Read Settings.")});
+    QCOMPARE(ui.qle_out_min->text(), QStringLiteral("0"));
+    answerer.choose(path);
+
+    ui.qpb_load_cfg->click();
+
+    QCOMPARE(box_lines(f.closer().take()), QStringList());
+    QCOMPARE(ui.qle_out_min->text(), QStringLiteral("0.5"));
+    QCOMPARE(ui.qle_out_max->text(), QStringLiteral("4.5"));
 }
 
 void TestFiles::load_failing_data()
