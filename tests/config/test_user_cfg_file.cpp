@@ -198,6 +198,7 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     void open_template(User_cfg_file &cfg, const QByteArray &content);
+    void check_target_kept(const QString &target, const QByteArray &earlier);
 };
 
 void TestUserCfgFile::init()
@@ -210,6 +211,14 @@ void TestUserCfgFile::open_template(User_cfg_file &cfg, const QByteArray &conten
 {
     write_fixture(*m_dir, "template.xml", content);
     cfg.init_ex(m_dir->path() + "/", QStringLiteral("template.xml"));
+}
+
+// A refused save leaves the file it would have replaced as it was, and
+// nothing beside it.
+void TestUserCfgFile::check_target_kept(const QString &target, const QByteArray &earlier)
+{
+    QCOMPARE(read_back(target), earlier);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), (QStringList {"saved.xml", "template.xml"}));
 }
 
 void TestUserCfgFile::getters_read_their_leaf_data()
@@ -375,9 +384,7 @@ void TestUserCfgFile::leaf_without_placeholder_takes_its_value_or_is_refused()
     if (!refused.isEmpty()) {
         QCOMPARE(error, QStringLiteral("Saving cfg file %1 failed: the template cannot hold the value of %2!")
                             .arg(target, refused));
-        QCOMPARE(read_back(target), earlier);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList {"saved.xml", "template.xml"}));
+        check_target_kept(target, earlier);
         return;
     }
     QCOMPARE(error, QStringLiteral("<no error>"));
@@ -618,9 +625,7 @@ void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold()
 
     if (!refusal.isEmpty()) {
         QCOMPARE(error, refusal.arg(target));
-        QCOMPARE(read_back(target), earlier);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList {"saved.xml", "template.xml"}));
+        check_target_kept(target, earlier);
         return;
     }
     QCOMPARE(error, QStringLiteral("<no error>"));
