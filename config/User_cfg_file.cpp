@@ -78,12 +78,13 @@ QStringList values_to_hold(const QDomElement &root, const QHash<QString, QString
 QString leaf_without_its_value(const QDomElement &root, const QHash<QString, QString> &given)
 {
     for (const Leaf_name &name : leaf_names) {
-        const QString path = leaf_path(QLatin1String(name.section), QLatin1String(name.leaf));
+        const QString section = QLatin1String(name.section);
+        const QString leaf = QLatin1String(name.leaf);
+        const QString path = leaf_path(section, leaf);
         const auto value = given.constFind(path);
         if (value == given.constEnd())
             continue;
-        const QString text = leaf_text(root, QLatin1String(name.section), QLatin1String(name.leaf));
-        if (without_layout(text) != without_layout(value.value()))
+        if (without_layout(leaf_text(root, section, leaf)) != without_layout(value.value()))
             return path;
     }
     return QString();

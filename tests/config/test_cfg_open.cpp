@@ -175,8 +175,6 @@ QByteArray attribute_name(int i)
     return name;
 }
 
-// A help file of exactly size bytes whose root tag holds as many empty
-// attributes as fit: the slowest kind of file of that size to read.
 // CPU time of this thread: what the reader itself spends, which a busy
 // machine does not stretch as it stretches the time on the clock.
 qint64 thread_cpu_ms()
@@ -186,6 +184,8 @@ qint64 thread_cpu_ms()
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// A help file of exactly size bytes whose root tag holds as many empty
+// attributes as fit: the slowest kind of file of that size to read.
 QByteArray attribute_heavy_help(qint64 size)
 {
     const QByteArray tail = "><general>Welcome</general></r>";

@@ -614,8 +614,9 @@ void TestUserCfgFile::save_then_load_keeps_what_the_file_can_hold()
         QCOMPARE(error_of([&] { emptied.save_ex(m_dir->path() + "/", "template.xml"); }),
                  QStringLiteral("<no error>"));
         file = read_back(m_dir->filePath("template.xml"));
+        const QDomDocument emptied_doc = parsed(file);
         for (const Leaf &leaf : leaves)
-            QCOMPARE(leaf_text(parsed(file), leaf.section, leaf.name), QString());
+            QCOMPARE(leaf_text(emptied_doc, leaf.section, leaf.name), QString());
     }
     User_cfg_file cfg;
     open_template(cfg, file);
